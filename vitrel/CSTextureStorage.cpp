@@ -5,8 +5,10 @@
 #include "Log.h"
 #include "MipmapFilter.h"
 #include "SharedArithmetic.h"
+#include "SurfaceReadLock.h"
 #include "platform/Direct3DBaseTexture9.h"
 #include "platform/Direct3DDevice9.h"
+#include "platform/Direct3DSurface9.h"
 
 #include <algorithm>
 #include <cstring>
@@ -33,6 +35,15 @@ struct LevelRows {
 LevelRows RowsOf(const TextureLevel& level, int32_t pitch) {
   const size_t packed = size_t(RowBytes(level.layout, level.width));
   return {RowCount(level.layout, level.height), packed, std::min(packed, size_t(pitch))};
+}
+
+// Fills a level record from an image of rows at pitch.
+void CopyRowsIn(TextureLevel* level, const uint8_t* source, size_t pitch) {
+  const LevelRows rows = RowsOf(*level, int32_t(pitch));
+  for (uint32_t row = 0; row < rows.count; ++row) {
+    std::memcpy(level->data + row * rows.packedBytes, source + size_t(row) * pitch,
+                rows.copiedBytes);
+  }
 }
 
 }  // namespace
@@ -275,16 +286,38 @@ void CSTextureStorage::ReadBackLevels() {
         continue;
       }
       if (locked.Pitch > 0 && AllocateLevel(&level)) {
-        const LevelRows rows = RowsOf(level, locked.Pitch);
-        const auto* source = static_cast<const uint8_t*>(locked.pBits);
-        for (uint32_t row = 0; row < rows.count; ++row) {
-          std::memcpy(level.data + row * rows.packedBytes,
-                      source + size_t(row) * size_t(locked.Pitch), rows.copiedBytes);
-        }
+        CopyRowsIn(&level, static_cast<const uint8_t*>(locked.pBits), size_t(locked.Pitch));
       }
       UnlockLevel(texture_, face, index);
     }
   }
+}
+
+bool CSTextureStorage::ReadBackBaseLevels() {
+  for (uint32_t face = 0; face < faces_; ++face) {
+    TextureLevel& base = levels_[face][0];
+    Direct3DSurface9* surface = nullptr;
+    if (!AllocateLevel(&base) ||
+        !CheckD3DResult(TakeSurface(face, 0, &surface), __LINE__, kCSTextureStorageUnit)) {
+      return false;
+    }
+    bool copied = false;
+    {
+      // A render target's image comes through a system-memory copy.
+      const SurfaceReadLock read(Owner()->D3DDevice(), *surface);
+      if (read.IsOpen()) {
+        CopyRowsIn(&base, read.Bits(), read.Pitch());
+        copied = true;
+      }
+    }
+    surface->Release();
+    if (!copied) {
+      SetFailureSite(kCSTextureStorageUnit, __LINE__);
+      LogGLESError("Cannot read back texture data !");
+      return false;
+    }
+  }
+  return true;
 }
 
 void CSTextureStorage::BindToSampler(uint32_t stage, const SamplerParameters& parameters) {
@@ -341,21 +374,31 @@ bool CSTextureStorage::GenerateMipmap() {
   if (singleLevel_) {
     return true;
   }
-  if (texture_ != nullptr) {
-    SetFailureSite(kCSTextureStorageUnit, __LINE__);
-    LogGLESError("TODO !");
-    return false;
-  }
-  for (uint32_t face = 0; face < faces_; ++face) {
-    for (uint32_t level = 1; level < levelCount_; ++level) {
-      if (!AllocateLevel(&levels_[face][level]) ||
-          !DownsampleLevel(&levels_[face][level - 1], &levels_[face][level], textureLayout_)) {
-        return false;
-      }
+  // Once the images are on the device, the base level comes back to
+  // filter the others from, and the whole chain goes up again.
+  const bool onDevice = texture_ != nullptr;
+  bool filtered = !onDevice || ReadBackBaseLevels();
+  for (uint32_t face = 0; filtered && face < faces_; ++face) {
+    for (uint32_t level = 1; filtered && level < levelCount_; ++level) {
+      filtered = AllocateLevel(&levels_[face][level]) &&
+                 DownsampleLevel(&levels_[face][level - 1], &levels_[face][level], textureLayout_);
     }
   }
-  hasMipmaps_ = true;
-  return true;
+  if (filtered) {
+    hasMipmaps_ = true;
+  }
+  if (onDevice) {
+    if (filtered) {
+      const uint32_t levels = std::min(levelCount_, texture_->GetLevelCount());
+      if (lockable_) {
+        Upload(texture_, levels, true);
+      } else {
+        UploadThroughStaging(levels);
+      }
+    }
+    FreeAllLevelData();
+  }
+  return filtered;
 }
 
 }  // namespace vitrel

@@ -86,9 +86,9 @@ class CSTextureStorage : public CSRefBase {
   // past the level is clipped to it. 0 or the GL error.
   GLenum ReadPixels(const ReadRequest& request, uint32_t face, GLint level);
 
-  // Box-filters every level from the one above, for every face. Once the
-  // images are on the device there is nothing to filter from: false, and
-  // the texture keeps sampling without mipmaps. DXT layouts: false.
+  // Box-filters every level from the one above, for every face; images
+  // already on the device are read back to filter and uploaded again.
+  // False for DXT layouts and when a read-back fails.
   bool GenerateMipmap();
 
   bool IsDefined() const { return textureLayout_ != d3d9::D3DFMT_UNKNOWN; }
@@ -172,6 +172,9 @@ class CSTextureStorage : public CSRefBase {
   // system-memory texture.
   void UploadThroughStaging(uint32_t levels);
   void ReadBackLevels();
+  // Every face's level 0 from the device into its record, a render
+  // target's too; false (logged) when one cannot be read.
+  bool ReadBackBaseLevels();
 
   uint32_t faces_;
   d3d9::Direct3DBaseTexture9* texture_ = nullptr;

@@ -302,12 +302,7 @@ TEST_F(FramebufferTest, ClearHonoursDepthWritingAndTheScissorBox) {
   EXPECT_EQ(depth.Contents(), before);
 
   Direct3DSurface9& back = *Device().DefaultColourSurface();
-  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(2, 1, 3, 2);
-  glClearColor(1.0f, 0.0f, 0.0f, 1.0f);
-  glClear(GL_COLOR_BUFFER_BIT);
+  ClearWithBox({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 0.0f, 0.0f, 1.0f}, 2, 1, 3, 2);
   ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   auto red = [&back](uint32_t x, uint32_t y) {
     return back.Contents()[size_t(y) * back.Pitch() + x * 4 + 2];

@@ -1,7 +1,6 @@
 #include "CSTexture.h"
 #include "CSTexture2D.h"
 #include "support/CurrentDeviceFixture.h"
-#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -47,17 +46,6 @@ TEST_F(MipmapGenerationTest, LevelsAreBoxFilteredBeforeTheTextureIsOnTheDevice) 
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
   glGenerateMipmap(GL_TEXTURE);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
-}
-
-TEST_F(MipmapGenerationTest, OnTheDeviceItIsRefusedAndSamplingStaysWithoutMipmaps) {
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  Storage2D().Realise();
-  ASSERT_NE(Storage2D().D3DTexture(), nullptr);
-  LogCapture log;
-  glGenerateMipmap(GL_TEXTURE_2D);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  EXPECT_TRUE(log.Contains("TODO !"));
-  EXPECT_FALSE(Storage2D().HasMipmaps());
 }
 
 TEST_F(MipmapGenerationTest, VolumeImagesAreRefusedWithoutTouchingOtherImages) {

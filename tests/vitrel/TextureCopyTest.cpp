@@ -49,13 +49,7 @@ class TextureCopyTest : public CurrentDeviceFixture {
   // The whole default framebuffer in orange, with the 4x4 block at (4, 4)
   // in blue.
   static void ClearTwoColours() {
-    glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glEnable(GL_SCISSOR_TEST);
-    glScissor(4, 4, 4, 4);
-    glClearColor(0.0f, 0.0f, 1.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-    glDisable(GL_SCISSOR_TEST);
+    ClearWithBox({1.0f, 0.5f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 1.0f}, 4, 4, 4, 4);
   }
 
   // Attaching the texture to a framebuffer makes it a render target.
