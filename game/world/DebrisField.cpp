@@ -2,7 +2,6 @@
 
 #include "game/world/GameEntity.h"
 
-#include "core/RuntimeRandom.h"
 #include "core/VectorMath.h"
 
 #include <cmath>
@@ -13,7 +12,7 @@ namespace
 constexpr std::size_t kStartSpread = 9;
 } // namespace
 
-DebrisField::DebrisField(RuntimeRandom& random) : random_(random)
+DebrisField::DebrisField(std::uint32_t seed) : seed_(seed), random_(seed)
 {
 }
 
@@ -23,6 +22,7 @@ void DebrisField::Create()
 {
     if (!entities_.empty())
         return;
+    random_.Seed(seed_);
     entities_.reserve(kEntityCount);
     for (std::size_t index = 0; index < kEntityCount; ++index)
     {

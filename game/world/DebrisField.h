@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RuntimeRandom.h"
 #include "core/Vector4.h"
 
 #include <cstddef>
@@ -8,7 +9,6 @@
 #include <vector>
 
 class GameEntity;
-class RuntimeRandom;
 
 // Specks of dust drifting in front of the player's camera so that flight
 // shows speed: a few effect entities, one of which is looked at each frame
@@ -27,13 +27,17 @@ public:
     static constexpr float kAhead = 5.0f;
     static constexpr std::int32_t kScatter = 4;
 
-    // The generator outlives the field.
-    explicit DebrisField(RuntimeRandom& random);
+    // The field draws its scatter from a generator of its own, started
+    // from seed at each Create: the sounds and the rest of the world draw
+    // from the runtime's generator at moments the sound thread decides, and
+    // would otherwise move the specks from one run of a flight to the next.
+    explicit DebrisField(std::uint32_t seed = RuntimeRandom::kDefaultSeed);
     ~DebrisField();
     DebrisField(const DebrisField&) = delete;
     DebrisField& operator=(const DebrisField&) = delete;
 
-    // The entities at (i mod 9) on each axis; nothing while they exist.
+    // The entities at (i mod 9) on each axis, the generator started
+    // afresh; nothing while they exist.
     void Create();
     void Clear();
     // Looks at the next entity, placing it again ahead of the camera when
@@ -50,7 +54,8 @@ private:
     // -3 .. 4.
     float ScatterOffset();
 
-    RuntimeRandom& random_;
+    std::uint32_t seed_;
+    RuntimeRandom random_;
     std::vector<std::unique_ptr<GameEntity>> entities_;
     std::size_t cursor_ = 0;
 };

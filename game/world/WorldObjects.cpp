@@ -11,7 +11,6 @@
 #include "game/world/SpaceObject.h"
 #include "game/world/WorldSoundPlayer.h"
 
-#include "core/RuntimeRandom.h"
 #include "core/VectorMath.h"
 
 #include <algorithm>
@@ -56,9 +55,7 @@ WorldObjects& WorldObjects::Instance()
     return world;
 }
 
-WorldObjects::WorldObjects() : debris_(GetRuntimeRandom())
-{
-}
+WorldObjects::WorldObjects() = default;
 
 WorldObjects::~WorldObjects()
 {

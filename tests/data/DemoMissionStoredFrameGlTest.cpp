@@ -31,6 +31,7 @@ TEST_F(DemoMissionStoredFrameGlTest, TheFirstMissionFrameIsTheExactFrameStored)
     GoldenImage::Picture firstFrame;
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
     EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrame", 0));
+    ExpectTheDebrisChipsDrawn(firstFrame);
     // Apart from the stored picture: the first two messages after the
     // launch stand in yellow at the lower left, "Quest log updated." over
     // the new objective, and the missile count above the reticle in the
@@ -88,6 +89,7 @@ TEST_F(DemoMissionFrameLowDetailGlTest, TheFirstMissionFrameShowsTheCarrierOverT
     GoldenImage::Picture firstFrame;
     ASSERT_NO_FATAL_FAILURE(FlyAndDrawTheFirstFrame(&firstFrame));
     EXPECT_TRUE(GoldenImage::Matches(firstFrame, TOLV_DATA_GOLDEN_DIR, "DemoMissionFirstFrameLowDetail", 0));
+    ExpectTheDebrisChipsDrawn(firstFrame);
 
     const Vector4 eye = kBesideTheCarrier;
     const Ship* carrier = FindShip(DemoRecordIds::kHomeCarrier);

@@ -8,7 +8,11 @@
 #include "game/world/StrategicMap.h"
 
 #include "core/VectorMath.h"
+#include "particles/EmitterState.h"
+#include "particles/ParticleEffectInstance.h"
+#include "particles/ParticleEffectRuntime.h"
 #include "particles/ParticleEffectSystem.h"
+#include "particles/ParticleStepClock.h"
 #include "render/Camera.h"
 #include "render/Sky.h"
 #include "scene/ModelObject.h"
@@ -77,25 +81,117 @@ protected:
 
     // Into the first mission's flight, out of the hangar and clear of
     // the carrier, once it has faded in, past its first drawn frame: the
-    // exposure a frame shows is the one measured on the frame before.
+    // exposure a frame shows is the one measured on the frame before. A
+    // frame kept whole is drawn as a game that draws every frame draws it
+    // and after the briefing's transmission, whose video and subtitles play
+    // on the wall clock.
     void FlyAndDrawTheFirstFrame(GoldenImage::Picture* firstFrame = nullptr)
     {
         ASSERT_NE(FlyTheFirstChapter(), nullptr);
+        if (firstFrame != nullptr)
+        {
+            // The debris chips come out as their effect is drawn, an effect
+            // catching up at most that many steps a frame.
+            drawEvery = ParticleStepClock::kMostSteps;
+            ASSERT_NO_FATAL_FAILURE(SkipTheTransmissionAsItSlidesIn());
+        }
         // Far enough for the chase camera to see the carrier whole.
         ASSERT_NO_FATAL_FAILURE(FlyClearOfTheCarrier(60.0f));
+        if (firstFrame != nullptr)
+            ASSERT_NO_FATAL_FAILURE(FlyUntilTheDebrisShows());
         game.presentationAllowed = true;
         for (int frame = 0; frame < 90 && game.fadeTimer > 0.0f; ++frame)
-            game.Update(kFlightFrameSeconds);
-        // The debris chips come out only in the frames their effect is
-        // drawn, once it and its pictures have arrived from the loading
-        // threads, so a frame compared pixel for pixel is drawn without
-        // them.
-        if (firstFrame != nullptr)
-            WorldObjects::Instance().GetDebrisField().Hide();
+            Frame(kFlightFrameSeconds);
         GoldenImage::Picture picture = RenderFrame();
         if (firstFrame != nullptr)
             *firstFrame = std::move(picture);
     }
+
+    // Flown on until a frame just drawn shows chips of the debris field;
+    // drawn again, the frame shows the same.
+    void FlyUntilTheDebrisShows()
+    {
+        for (int frame = 0; frame < 30 * 30; ++frame)
+        {
+            Frame(kFlightFrameSeconds);
+            if (framesSinceDrawn_ % drawEvery == 0 && DebrisChipsInView().size() >= 4)
+                return;
+        }
+        FAIL() << "no chip of the debris field came into view";
+    }
+
+    // Enter pressed on the briefing's transmission as its portrait slides
+    // in, before its video starts: the video and its subtitles play on the
+    // wall clock, and may have ended by themselves by any frame later on.
+    void SkipTheTransmissionAsItSlidesIn()
+    {
+        const DialogPlayer& dialogs = DialogPlayer::Instance();
+        for (int frame = 0; frame < 4 * 30 && !dialogs.IsShown(); ++frame)
+            Frame(kFlightFrameSeconds);
+        ASSERT_EQ(dialogs.GetState(), DialogPlayer::kSlidingIn);
+        for (int tap = 0; tap < 10 && dialogs.IsActive(); ++tap)
+            TapKey(kSkipKey, kFlightFrameSeconds);
+        ASSERT_FALSE(dialogs.IsActive());
+    }
+
+    // Apart from a stored picture: the debris field's chips in front of the
+    // camera are drawn, the frame drawn again without the field differing
+    // about most of them (a few lie under the HUD's texts or the carrier).
+    void ExpectTheDebrisChipsDrawn(const GoldenImage::Picture& shown)
+    {
+        const std::vector<std::pair<int, int>> chips = DebrisChipsInView();
+        ASSERT_GE(chips.size(), 4u);
+        DebrisField& field = WorldObjects::Instance().GetDebrisField();
+        field.Hide();
+        const GoldenImage::Picture hidden = RenderFrame();
+        field.Show();
+        std::size_t drawn = 0;
+        for (const auto& [x, y] : chips)
+        {
+            bool differs = false;
+            for (int dy = -2; dy <= 2; ++dy)
+                for (int dx = -2; dx <= 2; ++dx)
+                    differs = differs || (InFrame(x + dx, y + dy) && Differs(shown, hidden, x + dx, y + dy));
+            drawn += differs ? 1 : 0;
+        }
+        EXPECT_GE(drawn * 2, chips.size()) << drawn << " of " << chips.size() << " chips drawn";
+    }
+
+    // The pixels of the debris field's chips that lie in the frame, in
+    // front of the camera, as the last frame drawn saw them.
+    static std::vector<std::pair<int, int>> DebrisChipsInView()
+    {
+        std::vector<std::pair<int, int>> chips;
+        const DebrisField& field = WorldObjects::Instance().GetDebrisField();
+        for (std::size_t index = 0; index < field.GetEntityCount(); ++index)
+            DebrisChipsInView(field.GetEntity(index), chips);
+        return chips;
+    }
+
+    // The pixels of an entity's effect particles that lie in the frame,
+    // in front of the camera.
+    static void DebrisChipsInView(const GameEntity& entity, std::vector<std::pair<int, int>>& chips)
+    {
+        const auto* instance = entity.GetEffect() != nullptr
+                                   ? dynamic_cast<const ParticleEffectInstance*>(entity.GetEffect()->instance)
+                                   : nullptr;
+        if (instance == nullptr)
+            return;
+        // The chips tumble about the entity, in its own space.
+        const Matrix4 world = entity.GetWorldMatrix();
+        for (const EmitterState* emitter : instance->GetRuntime().emitters)
+            for (const Particle& chip : emitter->particles)
+            {
+                const Vector4 at =
+                    TransformRowVector({chip.position[0], chip.position[1], chip.position[2], 1.0f}, world);
+                const Vector4 clip = TransformRowVector(at, GetRenderer()->camera->viewProjectionMatrix);
+                const std::pair<int, int> pixel = PixelOf(at);
+                if (clip.w > 0.0f && InFrame(pixel.first, pixel.second))
+                    chips.push_back(pixel);
+            }
+    }
+
+    static bool InFrame(int x, int y) { return x >= 0 && y >= 0 && x < kMissionFrameWidth && y < kMissionFrameHeight; }
 
     // The scene alone, without the HUD, seen from eye toward target;
     // TOLV_MISSION_FRAME_FOLDER=<folder> keeps the pictures as PNG files.

@@ -6,6 +6,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/HudMessages.h"
 #include "game/app/IntroPlaylist.h"
+#include "game/app/SaveManager.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/GameScreens.h"
 #include "game/interface/InputControls.h"
@@ -24,6 +25,7 @@
 #include "game/world/WorldObjects.h"
 
 #include "VideoRenderer/VideoStream.h"
+#include "core/RuntimeRandom.h"
 #include "input/InputDeviceList.h"
 #include "input/InputDeviceType.h"
 #include "input/InputManager.h"
@@ -78,6 +80,10 @@ protected:
 
     void SetUp() override
     {
+        // The runtime's generator as a process starts it: the menus' fly-by
+        // and the mission draw from it, and a case before this one went on
+        // drawing.
+        GetRuntimeRandom().Seed(RuntimeRandom::kDefaultSeed);
         ASSERT_TRUE(InitSpecialFolders());
         VelmoraSetTest::SetUp();
         ASSERT_NO_FATAL_FAILURE(StartGameRenderer());
@@ -131,11 +137,27 @@ protected:
     void Frame(float seconds, const std::function<void()>& act = {})
     {
         WaitForATransmissionsStream();
+        WaitForTheSaveSlots();
         if (input_)
             input_->Update(seconds);
         if (act)
             act();
         game.Update(seconds);
+        if (drawEvery > 0 && ++framesSinceDrawn_ % drawEvery == 0)
+            game.Render();
+    }
+
+    // The chapter list's buttons wait for the save slots, which come from
+    // the services' worker: waiting for its answer makes the frame that
+    // takes it the same in every run, however busy the machine.
+    void WaitForTheSaveSlots() const
+    {
+        if (!game.slotListRequested)
+            return;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (SaveManager::Instance().GetState() == SaveManager::kPending &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
 
     // A transmission's stream opens on a thread of its own, and the
@@ -400,6 +422,9 @@ protected:
         return ships;
     }
 
+    // Frames drawn as they go, one in that many; none when 0.
+    int drawEvery = 0;
+    int framesSinceDrawn_ = 0;
     SpecialFolderSandbox sandbox_;
     // Set by UseInputDevices.
     Mouse* mouse = nullptr;

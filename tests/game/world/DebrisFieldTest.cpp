@@ -39,8 +39,7 @@ protected:
     }
 
     static constexpr std::uint32_t kSeed = 77;
-    RuntimeRandom random{kSeed};
-    DebrisField field{random};
+    DebrisField field{kSeed};
 };
 } // namespace
 
@@ -62,9 +61,11 @@ TEST_F(DebrisFieldTest, EntitiesStartAlongTheDiagonalWithTheDebrisEffect)
 TEST_F(DebrisFieldTest, OneEntityAFrameComesBackAheadOnceOutOfReach)
 {
     // The first look goes to entity 1, which lies far from this camera: it
-    // is put 5 ahead, scattered by three draws of -3..4.
+    // is put 5 ahead, scattered by three draws of -3..4 from the field's own
+    // generator, whatever the runtime's generator gave out meanwhile.
     RuntimeRandom expected{kSeed};
     const Vector4 camera = {100, 0, 0, 0};
+    GetRuntimeRandom().Next();
     field.Update(camera, {0, 0, 1, 0});
     EXPECT_EQ(field.GetCursor(), 1u);
     const float x = 4.0f - static_cast<float>(expected.Next() % 8);
@@ -77,6 +78,7 @@ TEST_F(DebrisFieldTest, OneEntityAFrameComesBackAheadOnceOutOfReach)
     field.Update({2, 2, 0, 0}, {0, 0, 1, 0});
     ExpectAt(field.GetEntity(2), 2, 2, 2);
     // Entity 3 sits on the camera, too near: it moves.
+    GetRuntimeRandom().Next();
     field.Update({3, 3, 3, 0}, {1, 0, 0, 0});
     const float nearX = 4.0f - static_cast<float>(expected.Next() % 8);
     const float nearY = 4.0f - static_cast<float>(expected.Next() % 8);
@@ -87,6 +89,19 @@ TEST_F(DebrisFieldTest, OneEntityAFrameComesBackAheadOnceOutOfReach)
     for (std::size_t frame = 3; frame < DebrisField::kEntityCount; ++frame)
         field.Update({4, 4, 4, 0}, {0, 0, 1, 0});
     EXPECT_EQ(field.GetCursor(), 0u);
+}
+
+// A field made again, as the next game's loading makes it, scatters as the
+// first did.
+TEST_F(DebrisFieldTest, AFieldMadeAgainScattersAsTheFirstDid)
+{
+    const Vector4 camera = {100, 0, 0, 0};
+    field.Update(camera, {0, 0, 1, 0});
+    const Vector4 first = field.GetEntity(1).position;
+    field.Clear();
+    field.Create();
+    field.Update(camera, {0, 0, 1, 0});
+    ExpectAt(field.GetEntity(1), first.x, first.y, first.z);
 }
 
 TEST_F(DebrisFieldTest, AClearedFieldHasNothingToUpdate)
