@@ -7,6 +7,7 @@
 #include "game/app/KeyBindingScreen.h"
 #include "game/interface/InterfaceHook.h"
 #include "game/interface/InterfaceManager.h"
+#include "game/interface/TranslationTable.h"
 
 #include "core/XmlDataElement.h"
 #include "input/Keyboard.h"
@@ -61,6 +62,9 @@ protected:
     void SetUp() override
     {
         GameDataFolderTest::SetUp();
+        // The keys' labels show as their translation keys: the program's
+        // table as a process starts it, which other suites filled.
+        GetTranslationTable() = TranslationTable();
         keyboard.Init();
         interface.SetInputDevices(&keyboard, nullptr, nullptr);
     }

@@ -5,6 +5,7 @@
 #include "game/app/GameOptions.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/GameScreens.h"
+#include "game/interface/TranslationTable.h"
 
 #include "dal/DAL_Device.h"
 #include "dal/DAL_HeadlessWindow.h"
@@ -53,6 +54,10 @@ protected:
     void SetUp() override
     {
         SaveFolderSandbox::SetUp();
+        // As a process starts: no language chosen and no text translated,
+        // where other suites chose one and filled the program's table.
+        GameOptions::Instance().languageIndex = -1;
+        GetTranslationTable() = TranslationTable();
         game.SetScreens(&screens);
         // No display of the machine running the tests shows up.
         game.GetDisplaySettings().SetMonitorSource([] { return std::vector<MonitorRecord>(); });

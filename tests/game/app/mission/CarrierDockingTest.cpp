@@ -51,6 +51,9 @@ protected:
     void SetUp() override
     {
         ShipScene::SetUp();
+        // The statistics' headings show as their translation keys: the
+        // program's table as a process starts it, which other suites filled.
+        GetTranslationTable() = TranslationTable();
         ASSERT_TRUE(InitSpecialFolders());
         game.SetScreens(&screens);
         game.Init(64, 64);
