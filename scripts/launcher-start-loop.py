@@ -9,8 +9,11 @@ HOME, pinned to the cores LIST with taskset) on an X server of this script's
 own, waits for the server to see the update file's request, and ends the
 launcher by its PID. A run is late when the server saw no request or saw it
 more than --late seconds (1 by default) after the launcher started. Prints
-one line per late run and a summary; --keep copies each late run's launcher
-log into FOLDER. Ends with status 1 when any run was late.
+one line per late run, with how long the launcher's main thread had run and
+how long it had waited for a core by then (the kernel's schedstat), and a
+summary that also counts the late runs that would not have been late had
+the main thread not waited for a core; --keep copies each late run's
+launcher log into FOLDER. Ends with status 1 when any run was late.
 """
 
 import argparse
@@ -89,6 +92,16 @@ class CheckServer:
         self.listener.close()
 
 
+def main_thread_times(pid):
+    """Seconds the process's main thread ran and waited for a core so far."""
+    try:
+        with open(f"/proc/{pid}/task/{pid}/schedstat") as stat:
+            ran, waited = stat.read().split()[:2]
+        return int(ran) / 1e9, int(waited) / 1e9
+    except (OSError, ValueError):
+        return None
+
+
 def run_once(launcher, set_folder, cores, display, root):
     home = tempfile.mkdtemp(dir=root)
     machine = os.path.join(home, "machine", "tolv")
@@ -113,6 +126,7 @@ def run_once(launcher, set_folder, cores, display, root):
             break
         time.sleep(0.005)
     delay = None if server.first_request is None else server.first_request - started
+    times = main_thread_times(program.pid)
     program.send_signal(signal.SIGTERM)
     try:
         program.wait(timeout=10)
@@ -120,7 +134,7 @@ def run_once(launcher, set_folder, cores, display, root):
         program.kill()
         program.wait()
     server.close()
-    return delay, home
+    return delay, times, home
 
 
 def main():
@@ -138,13 +152,19 @@ def main():
     shutil.copytree(arguments.set, set_folder)
     xvfb, display = start_xvfb()
     late = 0
+    late_with_a_core = 0
     delays = []
     try:
         for run in range(1, arguments.runs + 1):
-            delay, home = run_once(os.path.abspath(arguments.launcher), set_folder, arguments.cores, display, root)
+            delay, times, home = run_once(os.path.abspath(arguments.launcher), set_folder, arguments.cores, display,
+                                          root)
             if delay is None or delay > arguments.late:
                 late += 1
                 said = "no request" if delay is None else f"request after {delay:.2f} s"
+                if times is not None:
+                    said += f" (main thread ran {times[0]:.2f} s, waited {times[1]:.2f} s for a core)"
+                if delay is None or times is None or delay - times[1] > arguments.late:
+                    late_with_a_core += 1
                 print(f"run {run}: {said}", flush=True)
                 if arguments.keep:
                     os.makedirs(arguments.keep, exist_ok=True)
@@ -163,7 +183,8 @@ def main():
         median = delays[len(delays) // 2]
         print(f"requests seen: {len(delays)} of {arguments.runs}; median {median:.2f} s, "
               f"longest {delays[-1]:.2f} s")
-    print(f"late or missing: {late} of {arguments.runs}")
+    print(f"late or missing: {late} of {arguments.runs}; "
+          f"late even without the main thread's waits for a core: {late_with_a_core} of {arguments.runs}")
     sys.exit(1 if late else 0)
 
 

@@ -13,11 +13,12 @@
 #include "input/Keyboard.h"
 #include "render/Renderer.h"
 #include "ui/Canvas2D.h"
+#include "ui/FontFace.h"
 #include "ui/FontManager.h"
 #include "ui/GadgetTextbox.h"
 #include "ui/GadgetWindow.h"
-#include "ui/Text2D.h"
 #include "ui/GuiManager.h"
+#include "ui/Text2D.h"
 
 #include "support/HeadlessSdl.h"
 #include "support/SaveFolderSandbox.h"
@@ -183,4 +184,32 @@ TEST_F(GameConsoleTest, AChordTypedWithinOneFrameOpensAndClosesTheConsole)
         keyboard->OnKeyEvent(kConsoleKeyUp, ConsoleOverlay::kToggleKey, 0, 0, 0);
     });
     EXPECT_FALSE(overlay->IsOpen());
+}
+
+// Text of any script typed into the game's console stays whole in its
+// command line, and its font draws each character: with its own glyph where
+// the font has one, else as its missing-glyph box, never as nothing.
+TEST_F(GameConsoleTest, TypedTextOfAnyScriptStaysWholeAndEveryCharacterIsDrawn)
+{
+    PressConsoleKey();
+    ASSERT_TRUE(overlay->IsOpen());
+    const std::string greeting = "Gr\u00FC\u00DFe \u00F1 \u00E9 \u00DF \u65E5\u672C \u2713";
+    Frame([&] {
+        keyboard->OnTextEvent("say Gr\u00FC\u00DFe \u00F1 ");
+        keyboard->OnTextEvent("\u00E9 \u00DF \u65E5\u672C \u2713");
+    });
+    EXPECT_EQ(std::string(overlay->GetTextbox().GetText()), "say " + greeting);
+
+    const RefHolder<FontFace> face = console->GetFont()->GetFace();
+    ASSERT_TRUE(face);
+    const GlyphLookup box = face->GetGlyphWide(0x65E5);
+    ASSERT_GT(box.uv.right - box.uv.left, 0.0f);
+    EXPECT_GT(face->GetAdvanceWide(0x65E5).advance, 0.0f);
+    for (const char32_t character : {U'\u00FC', U'\u00DF', U'\u00F1', U'\u00E9', U'\u2713', U'G'})
+    {
+        const GlyphLookup glyph = face->GetGlyphWide(character);
+        EXPECT_GT(glyph.uv.right - glyph.uv.left, 0.0f) << static_cast<std::uint32_t>(character);
+        EXPECT_NE(glyph.uv.left, box.uv.left) << static_cast<std::uint32_t>(character);
+    }
+    EXPECT_EQ(face->GetGlyphWide(0x672C).uv.left, box.uv.left);
 }
