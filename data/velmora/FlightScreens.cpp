@@ -72,7 +72,20 @@ namespace
     constexpr std::int32_t kFirstUpgradeStats = 80;
     constexpr std::int32_t kFirstUpgradePrice = 90;
     constexpr std::int32_t kUpgradesBack = 60;
+    // Across a row, in reference pixels wide: the part's name right-aligned
+    // before its level bar, the stats, the price and the buy button, each
+    // of its own room, for the longest name and the widest stats the set's
+    // records give.
+    constexpr float kUpgradeBarX = 0.2145f;
+    constexpr float kUpgradeBarWidth = 640.0f;
+    constexpr float kUpgradeStatsX = 0.586f;
+    constexpr float kUpgradeStatsWidth = 580.0f;
+    constexpr float kUpgradePriceX = 0.803f;
+    constexpr float kUpgradePriceWidth = 132.0f;
     constexpr std::int32_t kCashLabel = 16;
+    // A figure of money or units as wide as the game's numbers reach
+    // ("$2 147 483 647"), in reference pixels.
+    constexpr float kFigureWidth = 260.0f;
 
     void AddFlight(InterfaceFileBuilder& file)
     {
@@ -169,14 +182,18 @@ namespace
         {
             const auto& [base, name] = kUpgradeRows[static_cast<std::size_t>(row)];
             const float y = 0.2f + MenuStyle::Step(64.0f) * static_cast<float>(row);
-            InterfaceButtonLayout bar = MenuStyle::Slider(kFirstUpgradeBar + row, name, base, 0.24f, y);
-            // The name takes the room left of the track.
-            bar.place.width = 680.0f;
+            InterfaceButtonLayout bar = MenuStyle::Slider(kFirstUpgradeBar + row, name, base, kUpgradeBarX, y);
+            // The name takes the room left of the short level track.
+            bar.place.width = kUpgradeBarWidth;
+            bar.quad = InterfaceQuadTable::kLevelTrack;
+            bar.quadPressed = InterfaceQuadTable::kLevelFill;
             file.AddButton(bar);
-            InterfaceButtonLayout stats = MenuStyle::Label(kFirstUpgradeStats + row, nullptr, 0.6f, y, 400.0f);
+            InterfaceButtonLayout stats =
+                MenuStyle::Label(kFirstUpgradeStats + row, nullptr, kUpgradeStatsX, y, kUpgradeStatsWidth);
             stats.action = base + ActionIds::kUpgradeStats;
             file.AddButton(stats);
-            InterfaceButtonLayout price = MenuStyle::Label(kFirstUpgradePrice + row, nullptr, 0.8f, y, 150.0f);
+            InterfaceButtonLayout price =
+                MenuStyle::Label(kFirstUpgradePrice + row, nullptr, kUpgradePriceX, y, kUpgradePriceWidth);
             price.action = base + ActionIds::kUpgradePrice;
             file.AddButton(price);
             InterfaceButtonLayout buy = MenuStyle::Small(kFirstUpgradeBuy + row, "translateBtnBuy", 0.9f, y);
@@ -191,7 +208,7 @@ namespace
             file.AddButton(buy);
         }
         file.AddButton(MenuStyle::Label(kCashLabel, "translateStatisticsLabelCash", 0.44f, 0.72f, 200.0f));
-        file.AddButton(MenuStyle::Label(ButtonIds::kCash, nullptr, 0.56f, 0.72f, 200.0f));
+        file.AddButton(MenuStyle::Label(ButtonIds::kCash, nullptr, 0.58f, 0.72f, kFigureWidth));
         InterfaceButtonLayout back = MenuStyle::Back(kUpgradesBack, FlightScreens::kDocked);
         back.highlighted = true;
         back.next = {0, 0, kFirstUpgradeBuy + rows - 1, kFirstUpgradeBuy};
@@ -236,7 +253,7 @@ namespace
             const float y = 0.2f + MenuStyle::Step(MenuStyle::kPitch) * static_cast<float>(row);
             file.AddButton(MenuStyle::Label(kFirstCargoLabel + static_cast<std::int32_t>(row), figures[row].second,
                                             0.4f, y, 360.0f));
-            file.AddButton(MenuStyle::Label(figures[row].first, nullptr, 0.6f, y, 200.0f));
+            file.AddButton(MenuStyle::Label(figures[row].first, nullptr, 0.6f, y, kFigureWidth));
         }
         MenuStyle::AddColumn(file, 0.5f, 0.45f,
                              {MenuStyle::Go(50, "translateBtnSellOne", 0, ActionIds::kSellOne),

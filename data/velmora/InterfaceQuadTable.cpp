@@ -54,10 +54,14 @@ namespace
         InterfaceQuad{Table::kNarrowDisabled, Art::kButtonDisabled, 0, 112, 256, 48, 180.0f, 44.0f, 0, kButtonDepth},
         InterfaceQuad{Table::kNarrowHighlighted, Art::kButtonHighlighted, 0, 160, 256, 48, 180.0f, 44.0f, 0,
                       kButtonDepth},
-        InterfaceQuad{Table::kCheckBox, Art::kCheckBox, 256, 16, 32, 32, 40.0f, 40.0f, 1, kIconDepth},
-        InterfaceQuad{Table::kCheckBoxChecked, Art::kCheckBoxChecked, 288, 16, 32, 32, 40.0f, 40.0f, 1, kIconDepth},
+        // From its top-left corner, half its width into the button: level
+        // with the caption beside it, which stands at the button's middle.
+        InterfaceQuad{Table::kCheckBox, Art::kCheckBox, 256, 16, 32, 32, 40.0f, 40.0f, 0, kIconDepth},
+        InterfaceQuad{Table::kCheckBoxChecked, Art::kCheckBoxChecked, 288, 16, 32, 32, 40.0f, 40.0f, 0, kIconDepth},
         InterfaceQuad{Table::kSliderTrack, Art::kSliderTrack, 256, 64, 256, 16, 320.0f, 24.0f, 0, kButtonDepth},
         InterfaceQuad{Table::kSliderFill, Art::kSliderFill, 256, 80, 256, 16, 320.0f, 24.0f, 0, kIconDepth},
+        InterfaceQuad{Table::kLevelTrack, Art::kSliderTrack, 256, 64, 256, 16, 200.0f, 24.0f, 0, kButtonDepth},
+        InterfaceQuad{Table::kLevelFill, Art::kSliderFill, 256, 80, 256, 16, 200.0f, 24.0f, 0, kIconDepth},
         InterfaceQuad{Table::kArrowUp, Art::kArrowUp, 320, 16, 32, 32, 48.0f, 48.0f, 0, kButtonDepth},
         InterfaceQuad{Table::kArrowDown, Art::kArrowDown, 352, 16, 32, 32, 48.0f, 48.0f, 0, kButtonDepth},
         InterfaceQuad{Table::kCursor, Art::kCursor, 384, 16, 32, 32, 32.0f, 32.0f, 0, 0},

@@ -109,6 +109,10 @@ public:
     static constexpr std::int32_t kCheckBoxChecked = 721;
     static constexpr std::int32_t kSliderTrack = 722;
     static constexpr std::int32_t kSliderFill = 723;
+    // A shorter slider for the upgrades' level bars, which leaves their
+    // rows room for the part's name and stats.
+    static constexpr std::int32_t kLevelTrack = 748;
+    static constexpr std::int32_t kLevelFill = 749;
     static constexpr std::int32_t kArrowUp = 724;
     static constexpr std::int32_t kArrowDown = 725;
     static constexpr std::int32_t kTitleBar = 730;

@@ -130,12 +130,13 @@ namespace
         file.AddButton(title);
         file.AddButton(MenuStyle::Label(kBriefingDescription, nullptr, 0.5f, 0.38f, 900.0f));
         // The game writes the chapter's task here, on up to two lines.
-        InterfaceTextFieldLayout task = MenuStyle::Text(kBriefingTask, nullptr, 0.5f, 0.465f, 900.0f, 76.0f);
+        InterfaceTextFieldLayout task = MenuStyle::Text(kBriefingTask, nullptr, 0.5f, 0.465f, 900.0f, 96.0f);
         task.multiline = 2;
         task.centred = true;
         task.font = MenuStyle::kFontSmall;
         file.AddTextField(task);
-        file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.575f, 900.0f));
+        // The longest hint takes most of the panel's width.
+        file.AddButton(MenuStyle::Label(kBriefingHint, nullptr, 0.5f, 0.575f, 960.0f));
         InterfaceButtonLayout start = MenuStyle::Go(50, "translateBtnStart", kFlight, ActionIds::kStartMission);
         start.keyboard = VirtualKeyTable::kReturn;
         start.pad = Gamepad::kStart;
@@ -170,8 +171,9 @@ namespace
         achievement.multiline = 2;
         achievement.font = MenuStyle::kFontSmall;
         file.AddTextField(achievement);
-        // The button that waits for the achievement list.
-        file.AddButton(MenuStyle::Label(100, "translateTxtAchievements", 0.5f, 0.67f, 600.0f));
+        // The button that waits for the achievement list, its caption clear
+        // of the list's first row.
+        file.AddButton(MenuStyle::Label(100, "translateTxtAchievements", 0.5f, 0.67f - MenuStyle::Step(14.0f), 600.0f));
         // Three rows of two, wide enough for the longest name, linked
         // across and down.
         constexpr std::int32_t kColumns = 2;

@@ -22,6 +22,9 @@ namespace
     constexpr std::int32_t kControls = 17;
 
     constexpr float kLeft = 0.5f;
+    // Reference pixels between an option column's last row and its Back,
+    // so a caption's descenders stay clear of the button.
+    constexpr float kBackGap = 24.0f;
 
     InterfaceButtonLayout SaveAndBack(std::int32_t id)
     {
@@ -38,7 +41,9 @@ namespace
         InterfaceButtonLayout label = MenuStyle::Label(firstId, key, 0.3f, y, 400.0f);
         label.font = label.fontPressed = label.fontDisabled = label.fontHighlighted = MenuStyle::kFontText;
         file.AddButton(label);
-        InterfaceTextFieldLayout value = MenuStyle::Text(field, nullptr, 0.6f, y - MenuStyle::Step(14.0f), 360.0f, 40.0f);
+        // Its line drawn from the field's top stands level with the label.
+        InterfaceTextFieldLayout value =
+            MenuStyle::Text(field, nullptr, 0.6f, y - MenuStyle::Step(1.0f), 360.0f, 40.0f);
         value.centred = true;
         file.AddTextField(value);
         for (const auto& [id, action, x, quad] :
@@ -95,8 +100,8 @@ namespace
                               MenuStyle::Slider(52, "translateBtnHudDistance", 813, 0.0f, 0.0f),
                               MenuStyle::Slider(53, "translateBtnHudScale", 812, 0.0f, 0.0f),
                               MenuStyle::Slider(54, "translateBtnHudAlpha", 811, 0.0f, 0.0f),
-                              MenuStyle::CheckBox(55, "translateBtnFullScreen", 300, 0.0f, 0.0f),
-                              SaveAndBack(57)});
+                              MenuStyle::CheckBox(55, "translateBtnFullScreen", 300, 0.0f, 0.0f), SaveAndBack(57)},
+                             0, kBackGap);
         AddRestartNotice(file, 70);
     }
 
@@ -107,7 +112,8 @@ namespace
         MenuStyle::AddColumn(file, kLeft, 0.35f,
                              {MenuStyle::Slider(50, "translateBtnMusicVolume", 801, 0.0f, 0.0f),
                               MenuStyle::Slider(51, "translateBtnEffectsVolume", 802, 0.0f, 0.0f),
-                              MenuStyle::Slider(52, "translateBtnVoiceVolume", 803, 0.0f, 0.0f), SaveAndBack(53)});
+                              MenuStyle::Slider(52, "translateBtnVoiceVolume", 803, 0.0f, 0.0f), SaveAndBack(53)},
+                             0, kBackGap);
     }
 
     void AddControls(InterfaceFileBuilder& file)
@@ -119,7 +125,8 @@ namespace
                               MenuStyle::CheckBox(51, "translateBtnInvertMouse", 310, 0.0f, 0.0f),
                               MenuStyle::CheckBox(52, "translateBtnAutoLevel", 5, 0.0f, 0.0f),
                               MenuStyle::CheckBox(53, "translateBtnPadMotion", 817, 0.0f, 0.0f),
-                              MenuStyle::Slider(54, "translateBtnMouseSensitivity", 818, 0.0f, 0.0f), SaveAndBack(55)});
+                              MenuStyle::Slider(54, "translateBtnMouseSensitivity", 818, 0.0f, 0.0f), SaveAndBack(55)},
+                             0, kBackGap);
     }
 
     void AddKeys(InterfaceFileBuilder& file)
@@ -169,7 +176,8 @@ namespace
                    DetailLevels::kStepUpAction);
         MenuStyle::AddColumn(file, kLeft, 0.62f,
                              {MenuStyle::Slider(70, "translateBtnStereoSeparation", 819, 0.0f, 0.0f),
-                              MenuStyle::CheckBox(72, "translateBtnVerticalSync", 301, 0.0f, 0.0f), SaveAndBack(71)});
+                              MenuStyle::CheckBox(72, "translateBtnVerticalSync", 301, 0.0f, 0.0f), SaveAndBack(71)},
+                             0, kBackGap);
         AddRestartNotice(file, 80);
     }
 }

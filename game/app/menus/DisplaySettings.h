@@ -18,6 +18,12 @@ class OptionValues;
 class DisplaySettings
 {
 public:
+    // The display options' fields, each stepped by its list button or by its
+    // two arrows; the restart notice says they apply next time.
+    static constexpr std::int32_t kResolutionField = 1;
+    static constexpr std::int32_t kViewModeField = 2;
+    static constexpr std::int32_t kMonitorField = 3;
+
     // The option values and the vertical-sync flag are the game's; the
     // player's eyes give the stereo separation.
     DisplaySettings(OptionValues& optionValues, bool& verticalSync, const GameParts& parts);
@@ -44,11 +50,6 @@ public:
     void RefreshSunLight() const;
 
 private:
-    // The display options' fields, each stepped by its list button or by its
-    // two arrows; the restart notice says they apply next time.
-    static constexpr std::int32_t kResolutionField = 1;
-    static constexpr std::int32_t kViewModeField = 2;
-    static constexpr std::int32_t kMonitorField = 3;
     // The loading screen's start button.
     static constexpr std::int32_t kStartButton = 100;
 
