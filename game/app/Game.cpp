@@ -917,7 +917,7 @@ void Game::Shutdown()
     sounds_.reset();
     // The fleet list's font is the interface's.
     MapFleetList::Instance().SetFont(nullptr);
-    InterfaceManager::Instance().Clear();
+    InterfaceManager::Instance().Reset();
     // The engine's devices, which Init gave the interface, go with it.
     if (engineInput_)
     {

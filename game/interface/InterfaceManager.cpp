@@ -227,6 +227,17 @@ void InterfaceManager::Clear()
     forceShow_ = true;
 }
 
+void InterfaceManager::Reset()
+{
+    Clear();
+    // The next game's screens pulse and slide from their start, as the first
+    // game's did, not from where the last game's stopped.
+    transitionState_ = kNoTransition;
+    transitionTime_ = 0.0f;
+    pulse_ = 1.0f;
+    pulseSpeed_ = -kPulseSpeed;
+}
+
 void InterfaceManager::InitInput(const InputControls* controls)
 {
     InputManager* input = ExistingInputManager();

@@ -105,6 +105,9 @@ public:
     static constexpr const char* kFileKind = "Interface file";
     // Deletes every screen and font, and forgets the refused files.
     void Clear();
+    // Clear, and the pulse and the transition back to their start: the
+    // interface as no game has used it yet.
+    void Reset();
     // The path of interface file n, or empty when neither form exists.
     static String GetFileName(std::int32_t n, bool initial);
     // The keyboard and mouse of the engine's input manager; the pad is the

@@ -527,6 +527,15 @@ TEST_F(InterfaceScreenInput, ThePulseSwingsBetweenHalfAndNineTenthsAndLightsTheW
     EXPECT_NEAR(high, 0.95f, 0.011f);
     manager.Draw();
     EXPECT_FLOAT_EQ(manager.GetCurrentScreen()->FindWindow(1)->color.w, manager.GetPulse());
+
+    // A reset interface, as the next game in the process loads it, pulses
+    // from the start again.
+    manager.Update(1.0f);
+    manager.Reset();
+    EXPECT_FLOAT_EQ(manager.GetPulse(), 1.0f);
+    Load({ScreenTestScreen(1)});
+    manager.Update(1.0f);
+    EXPECT_NEAR(manager.GetPulse(), 1.0f - InterfaceManager::kPulseSpeed, 1e-5f);
 }
 
 TEST(InterfacePadPictures, EveryPadControlHasAKeyAndOthersNone)
