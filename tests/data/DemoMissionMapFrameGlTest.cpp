@@ -2,6 +2,7 @@
 
 #include "game/world/Fleet.h"
 #include "game/world/FleetManager.h"
+#include "game/world/ShipRegistry.h"
 
 // The strategic map over the flight: the bodies, the raider fleet and the
 // fighter drawn on its chart.
@@ -115,6 +116,60 @@ TEST_F(DemoMissionMapFrameGlTest, TheRaiderFleetShowsInTheMapsFirstViewOnceItSet
     const int shown = CountAround(RenderFrame(), PixelOf(fleetAt), 8, raiderRed);
     EXPECT_LT(waiting, 10);
     EXPECT_GT(shown, 40);
+}
+
+// The raider fleet's icon stands where the fleet is. The raiders that
+// attack the carrier are the sector's own ships, which the mission file
+// places there; the fleet hunts, finds no prey (only fleets of party 2 with
+// IDs of 100 and above are) and so holds its place while they attack. Given
+// a move order it sets out, and its icon is drawn where it went, no longer
+// where it waited.
+TEST_F(DemoMissionMapFrameGlTest, TheRaiderFleetsIconFollowsTheFleetWhenItMoves)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheMap());
+    game.presentationAllowed = true;
+    const StrategicMap& map = StrategicMap::Instance();
+    Fleet* fleet = FleetManager::Instance().FindFleet(DemoRecordIds::kRaiderFleet);
+    ASSERT_NE(fleet, nullptr);
+    for (int frame = 0; frame < 25 * 30 && map.GetFleets().empty(); ++frame)
+        Frame(kFlightFrameSeconds);
+    ASSERT_EQ(map.GetFleets().size(), 1u);
+    const Vector4 waiting = fleet->GetPosition();
+
+    // The sector's raiders, nearest the carrier at the sector's middle.
+    const auto nearestRaider = [] {
+        float nearest = 1.0e9f;
+        for (std::int32_t index = 0; index < DemoRecordIds::kRaiderCount; ++index)
+        {
+            if (const Ship* raider = ShipRegistry::Instance().FindShip(DemoRecordIds::kFirstRaider + index))
+            {
+                const Vector4& at = raider->GetEntity()->position;
+                nearest = std::min(nearest, std::sqrt(Dot3(at, at)));
+            }
+        }
+        return nearest;
+    };
+    const float raidersAt = nearestRaider();
+    for (int frame = 0; frame < 20 * 30; ++frame)
+        Frame(kFlightFrameSeconds);
+    EXPECT_LT(nearestRaider(), raidersAt - 100.0f) << "no raider came at the carrier";
+    EXPECT_EQ(fleet->GetOrder(), Fleet::kHuntOrder);
+    EXPECT_FALSE(fleet->IsInWorld());
+    EXPECT_LT(FleetManager::MapDistance(fleet->GetPosition(), waiting), 0.01f);
+    const auto raiderRed = [](const MissionPixel& p) { return p.r > 200 && p.g < 110 && p.b < 100; };
+    EXPECT_GT(CountAround(RenderFrame(), PixelOf(map.WorldToScreen(waiting)), 8, raiderRed), 40);
+
+    // Towards the fighter, stopping well short of where its ships would
+    // enter the flight.
+    const Vector4 goal = {-12.0f, 0.0f, 12.0f, 1.0f};
+    fleet->MoveTo(goal, Fleet::kMoveOrder, 0);
+    for (int frame = 0; frame < 15 * 30 && FleetManager::MapDistance(fleet->GetPosition(), goal) > 1.0f; ++frame)
+        Frame(kFlightFrameSeconds);
+    ASSERT_LE(FleetManager::MapDistance(fleet->GetPosition(), goal), 1.0f);
+    EXPECT_FALSE(fleet->IsInWorld());
+    const GoldenImage::Picture moved = RenderFrame();
+    EXPECT_GT(CountAround(moved, PixelOf(map.WorldToScreen(fleet->GetPosition())), 8, raiderRed), 40);
+    EXPECT_LT(CountAround(moved, PixelOf(map.WorldToScreen(waiting)), 8, raiderRed), 10);
 }
 
 // The map opens on the player: the fighter's white icon shows under the
