@@ -20,6 +20,8 @@ PACKAGES=(
   xvfb fonts-dejavu-core locales
   # The play tests send key and mouse events through the X server's XTEST extension.
   libxtst-dev
+  # XCB: the game hears from the X server when its window is wholly covered.
+  libxcb1-dev
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
   libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
   # ISA-L's inflater decompresses the packs' sequential entries, over twice as fast as zlib.

@@ -5,6 +5,7 @@
 #include "core/String.h"
 #include "dal/DAL_DisplayModes.h"
 #include "input/InputManager.h"
+#include "platform/x11/WindowCoverWatch.h"
 #include "render/Renderer.h"
 
 #include <SDL.h>
@@ -15,6 +16,8 @@ Window::~Window()
 {
     Destroy();
 }
+
+Window::Window() = default;
 
 void Window::PostEvent(const WindowEvent& event)
 {
@@ -69,6 +72,7 @@ void Window::Adopt(WindowObjectWin32* object)
     const std::uint32_t flags = SDL_GetWindowFlags(handle);
     fullScreen_ = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_BORDERLESS)) != 0;
     hidden_ = (flags & SDL_WINDOW_SHOWN) == 0;
+    minimised_ = (flags & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_HIDDEN)) != 0;
     focused_ = SDL_GetKeyboardFocus() == handle;
     SDL_GetWindowPosition(handle, &x_, &y_);
     SDL_GetWindowSize(handle, &width_, &height_);
@@ -77,6 +81,9 @@ void Window::Adopt(WindowObjectWin32* object)
 void Window::Destroy()
 {
     events_.clear();
+    coverWatch_.reset();
+    minimised_ = false;
+    covered_ = false;
     if (boundToInput_)
         UnbindInput();
     cursorConfined_ = false;
@@ -87,6 +94,7 @@ void Window::Destroy()
 bool Window::Update()
 {
     LeaveWhenCursorOutside();
+    WatchCover();
     while (!events_.empty())
     {
         WindowEvent event = events_.front();
@@ -134,6 +142,9 @@ bool Window::Update()
         case WindowEvent::kFocus:
             TakeFocus(event);
             break;
+        case WindowEvent::kShown:
+            minimised_ = event.GetByte(0) == 0;
+            break;
         case WindowEvent::kValue:
             if (event.GetInt(0) != value_)
             {
@@ -146,6 +157,14 @@ bool Window::Update()
         }
     }
     return true;
+}
+
+void Window::WatchCover()
+{
+    SDL_Window* handle = windowObject_.GetHandle();
+    if (!coverWatch_ || coverWatch_->GetWindow() != handle)
+        coverWatch_ = std::make_unique<WindowCoverWatch>(handle);
+    covered_ = coverWatch_->Poll();
 }
 
 void Window::LeaveWhenCursorOutside()

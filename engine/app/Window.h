@@ -7,9 +7,11 @@
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 
 class EventListener;
 class String;
+class WindowCoverWatch;
 class WindowIcon;
 struct MonitorInfo;
 
@@ -34,7 +36,7 @@ public:
     static constexpr std::int32_t kDefaultWidth = 640;
     static constexpr std::int32_t kDefaultHeight = 480;
 
-    Window() = default;
+    Window();
     virtual ~Window();
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
@@ -88,6 +90,9 @@ public:
     std::int32_t GetDesiredY() const { return desiredY_; }
     bool IsFullScreen() const { return fullScreen_; }
     bool IsHidden() const { return hidden_; }
+    // Nothing of the window can be seen: the system minimised or hid it,
+    // or other windows cover it wholly. Kept up to date by Update.
+    bool IsOutOfSight() const { return minimised_ || covered_; }
     bool IsFocused() const { return focused_; }
     bool IsActive() const { return active_; }
     bool IsCursorHidden() const { return cursorHidden_; }
@@ -115,6 +120,8 @@ private:
     void NotifyActivity(bool active);
     // The system window's style and size for the current mode and size.
     void ApplyWindowMode();
+    // Whether other windows cover the system window now.
+    void WatchCover();
 
     WindowObjectWin32 windowObject_;
     ListenerList sources_[kSourceCount];
@@ -124,6 +131,9 @@ private:
     std::int32_t height_ = kDefaultHeight;
     bool fullScreen_ = false;
     bool hidden_ = false;
+    bool minimised_ = false;
+    bool covered_ = false;
+    std::unique_ptr<WindowCoverWatch> coverWatch_;
     bool boundToInput_ = false;
     bool focused_ = false;
     bool active_ = false;

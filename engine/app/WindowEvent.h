@@ -25,6 +25,9 @@ public:
         kEngaged = 11,
         kFocus = 12,
         kValue = 13,
+        // Byte 0: 1 when the system shows the window again (restored from
+        // its icon), 0 when it hides or minimises it.
+        kShown = 14,
     };
 
     // The keyboard's event states.

@@ -111,6 +111,15 @@ void WindowProcedure::OnWindowEvent(const SDL_Event& event, State& state, Result
     case SDL_WINDOWEVENT_CLOSE:
         result.Post(WindowEvent(WindowEvent::kClose));
         break;
+    case SDL_WINDOWEVENT_HIDDEN:
+    case SDL_WINDOWEVENT_MINIMIZED:
+        result.Post(WindowEvent::Flag(WindowEvent::kShown, false));
+        break;
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        result.Post(WindowEvent::Flag(WindowEvent::kShown, true));
+        break;
     default:
         break;
     }

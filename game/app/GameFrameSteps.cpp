@@ -45,6 +45,14 @@ void GameFrameSteps::RenderGame()
     const bool eventArrived = std::exchange(eventArrived_, false);
     if (!game_.ComposeFrame())
         return;
+    if (DrawsUnseen())
+    {
+        // The window seen again asks for its picture.
+        shownPicture_.reset();
+        pictureMoving_ = false;
+        game_.DropComposedFrame();
+        return;
+    }
     if (!ShowsStillScreen())
     {
         shownPicture_.reset();
@@ -52,7 +60,10 @@ void GameFrameSteps::RenderGame()
         return;
     }
     const std::uint64_t picture = game_.GetComposedPicture();
-    pictureMoving_ = shownPicture_ != picture;
+    const bool moving = shownPicture_ != picture;
+    if (moving && !pictureMoving_)
+        movingSince_ = clock_.Now();
+    pictureMoving_ = moving;
     if (!eventArrived && !pictureMoving_)
     {
         game_.DropComposedFrame();
@@ -64,21 +75,35 @@ void GameFrameSteps::RenderGame()
 
 void GameFrameSteps::Rest()
 {
+    if (DrawsUnseen())
+    {
+        // The flight and the films run on at the display's pace.
+        if (KeepsToTheDisplay())
+            WaitForEvent(kStillWakeMs);
+        else
+            pacer_.WaitForFrame();
+        return;
+    }
     if (!KeepsToTheDisplay() && !app_.TestFlag(ApplicationFlag::kVSync))
     {
         pacer_.Restart();
         return;
     }
-    if (ShowsStillScreen() && !pictureMoving_ && SecondsSince(lastInput_) > kSettleSeconds)
-    {
-        // The next engine tick takes whatever woke the wait.
-        app_.WaitForEvent(kStillWakeMs);
-        pacer_.Restart();
-    }
-    else
-    {
+    if (!ShowsStillScreen() || SecondsSince(lastInput_) <= kSettleSeconds)
         pacer_.WaitForFrame();
-    }
+    else if (!pictureMoving_)
+        WaitForEvent(kStillWakeMs);
+    else if (SecondsSince(movingSince_) > kLongestFadeSeconds)
+        WaitForEvent(kEndlessMotionWakeMs);
+    else
+        pacer_.WaitForFrame();
+}
+
+void GameFrameSteps::WaitForEvent(std::uint32_t milliseconds)
+{
+    // The next engine tick takes whatever woke the wait.
+    app_.WaitForEvent(milliseconds);
+    pacer_.Restart();
 }
 
 double GameFrameSteps::SecondsSince(std::uint64_t time) const
@@ -103,6 +128,12 @@ bool GameFrameSteps::KeepsToTheDisplay() const
     default:
         return game_.IsPaused();
     }
+}
+
+bool GameFrameSteps::DrawsUnseen() const
+{
+    const Window* window = app_.GetWindow(0);
+    return window != nullptr && window->IsOutOfSight() && game_.GetCurrentScreenId() != ScreenId::kLoading;
 }
 
 bool GameFrameSteps::ShowsStillScreen() const

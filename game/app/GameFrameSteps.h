@@ -19,7 +19,11 @@ class Game;
 // when the window asks for it or its picture differs from the one shown;
 // while nothing moves there, a while after the last input, the engine and
 // the game tick ten times a second. Input or a moving picture brings the
-// display's pace back at once.
+// display's pace back at once, except a picture that moves without end (a
+// window's pulsing frame): past the length of a fade it is drawn a few times
+// a second. While the window is out of sight (minimised, or wholly covered)
+// no screen but the loading screen draws, and the game ticks as on a still
+// screen, or at the display's pace where the frame runs a flight or a film.
 class GameFrameSteps : public FrameLoopSteps
 {
 public:
@@ -27,6 +31,11 @@ public:
     static constexpr std::uint32_t kStillWakeMs = 100;
     // Frames at the display's rate after the last input.
     static constexpr double kSettleSeconds = 1.0;
+    // A picture that has moved this long by itself moves without end: longer
+    // than the screen's fade and its slide.
+    static constexpr double kLongestFadeSeconds = 2.0;
+    // Between two frames of a picture that moves without end.
+    static constexpr std::uint32_t kEndlessMotionWakeMs = 250;
 
     GameFrameSteps(Application& app, Game& game, FramePacer::Clock& clock);
 
@@ -40,6 +49,12 @@ private:
     // Menus, the hangar, the maps and the first screens.
     bool KeepsToTheDisplay() const;
     bool ShowsStillScreen() const;
+    // Nobody sees the frame: the window is out of sight, and the screen is
+    // not the loading screen, whose frames carry its steps.
+    bool DrawsUnseen() const;
+    // Waits up to the time for the window system, which the next engine
+    // tick then hears.
+    void WaitForEvent(std::uint32_t milliseconds);
     double SecondsSince(std::uint64_t time) const;
 
     Application& app_;
@@ -57,4 +72,6 @@ private:
     // The last frame's picture differed from the one shown before it (a
     // fade, a scrolling text): frames keep to the display.
     bool pictureMoving_ = false;
+    // When the picture began to move, while it moves.
+    std::uint64_t movingSince_ = 0;
 };

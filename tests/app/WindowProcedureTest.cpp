@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace
@@ -317,4 +318,23 @@ TEST(WindowProcedureTest, FocusLossAndMovesTrackTheLastPosition)
     WindowProcedure::Translate(Motion(130, 70), state, unfocused);
     EXPECT_EQ(unfocused.eventCount, 0u);
     EXPECT_FALSE(state.engaged);
+}
+
+// Out of sight and back, as the system minimises, hides and restores the
+// window.
+TEST(WindowProcedureTest, MinimisedHiddenAndRestoredWindowsSayWhetherTheyAreShown)
+{
+    const std::pair<SDL_WindowEventID, bool> cases[] = {
+        {SDL_WINDOWEVENT_MINIMIZED, false}, {SDL_WINDOWEVENT_HIDDEN, false}, {SDL_WINDOWEVENT_RESTORED, true},
+        {SDL_WINDOWEVENT_MAXIMIZED, true},  {SDL_WINDOWEVENT_SHOWN, true},
+    };
+    for (const auto& [change, shown] : cases)
+    {
+        State state = FocusedWindow(true);
+        WindowProcedure::Result result;
+        WindowProcedure::Translate(WindowChange(change), state, result);
+        ASSERT_EQ(result.eventCount, 1u) << change;
+        ExpectSame(result.events[0], WindowEvent::Flag(WindowEvent::kShown, shown), std::to_string(change));
+        EXPECT_TRUE(state.engaged) << change;
+    }
 }

@@ -1,5 +1,6 @@
 #include "support/DigitReader.h"
 #include "support/DockPromptOnScreen.h"
+#include "support/FramesOnScreen.h"
 #include "support/GoldenText.h"
 #include "support/InkShape.h"
 #include "support/MenuWalk.h"
@@ -7,6 +8,7 @@
 #include "support/ScreenPilot.h"
 #include "support/TargetBlipOnRadar.h"
 #include "support/TextLineOnScreen.h"
+#include "support/WindowManagerStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -579,4 +581,72 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ClickOn(kQuitButton);
     EXPECT_EQ(game_->WaitForExit(kScreenTime), 0);
+}
+
+// Out of sight, the main menu draws nothing: minimised (its window unmapped,
+// as a window manager does) or wholly covered by another window, no frame
+// reaches the screen, and seen again its fly-by moves on. The exit warning,
+// whose frame pulses without end, is drawn a few times a second.
+TEST_F(VelmoraPlayTest, TheMainMenuDrawsNothingOutOfSightAndTheExitWarningAFewFramesASecond)
+{
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
+    FramesOnScreen frames(game_->DisplayName());
+    ASSERT_TRUE(frames.Recording());
+    const std::optional<Window> window = game_->Screen().FindWindow("Velmora");
+    ASSERT_TRUE(window);
+    const XConnection connection(game_->DisplayName());
+    WindowManagerStandIn manager(connection);
+
+    // Once no frame came for a second and a half (the game has heard of
+    // it), the frames of four seconds more.
+    const auto framesOutOfSight = [&] {
+        std::size_t seen = frames.Count();
+        auto lastFrame = std::chrono::steady_clock::now();
+        const auto until = lastFrame + kScreenTime;
+        while (std::chrono::steady_clock::now() - lastFrame < 1500ms && std::chrono::steady_clock::now() < until)
+        {
+            std::this_thread::sleep_for(100ms);
+            if (frames.Count() != seen)
+            {
+                seen = frames.Count();
+                lastFrame = std::chrono::steady_clock::now();
+            }
+        }
+        frames.Clear();
+        std::this_thread::sleep_for(4s);
+        return frames.Count();
+    };
+    const auto drawnAgain = [&](const std::string& step) {
+        frames.Clear();
+        return WaitFor(step, kScreenTime, [&](const GoldenImage::Picture& screen) {
+            return frames.Count() > 0 && MenuWalk::ShowsTheMainMenu(screen);
+        });
+    };
+    ASSERT_TRUE(drawnAgain("seen"));
+
+    manager.Minimise(*window);
+    EXPECT_EQ(framesOutOfSight(), 0u) << "minimised";
+    manager.Restore(*window);
+    EXPECT_TRUE(drawnAgain("restored"));
+
+    manager.Cover();
+    EXPECT_EQ(framesOutOfSight(), 0u) << "covered";
+    manager.Uncover();
+    EXPECT_TRUE(drawnAgain("uncovered"));
+
+    // The exit warning over the main menu's still scene, through the
+    // console; a second for the last input to settle, two for a fade, and
+    // one more.
+    game_->Input().EnterConsoleCommand("TestScr 8");
+    ASSERT_TRUE(WaitFor("exit-warning", kScreenTime, [](const GoldenImage::Picture& screen) {
+        return !MenuWalk::ShowsMenuText(screen, MenuWalk::kCampaignButton, 300) &&
+               MenuWalk::ShowsMenuText(screen, kScreenTitle, 300);
+    }));
+    std::this_thread::sleep_for(4s);
+    frames.Clear();
+    constexpr int kLookSeconds = 6;
+    std::this_thread::sleep_for(std::chrono::seconds(kLookSeconds));
+    const std::size_t pulses = frames.Count();
+    EXPECT_GE(pulses, 2u) << "the frame stopped pulsing";
+    EXPECT_LE(pulses, 5u * kLookSeconds) << "more than five frames a second";
 }

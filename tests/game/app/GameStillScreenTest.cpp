@@ -98,7 +98,7 @@ void PushEvent(Uint32 windowId, Uint32 type, Uint8 windowEvent)
 } // namespace
 
 // The whole program on the real engine, headless, on a still screen whose
-// picture the test changes.
+// picture the test changes. It waits for input about three seconds in all.
 TEST_F(GameStillScreen, StillScreenIsDrawnOnlyWhenItsPictureChangesOrTheWindowAsks)
 {
     UseHeadlessSdl();
@@ -173,6 +173,40 @@ TEST_F(GameStillScreen, StillScreenIsDrawnOnlyWhenItsPictureChangesOrTheWindowAs
     RunFrameLoop(steps, frameClock, 10);
     EXPECT_EQ(presented, expected + 10);
     EXPECT_GE(clock.waitsForTheDisplay, waits + 9);
+
+    // A picture that keeps moving by itself for longer than a fade (a
+    // window's pulsing frame) is drawn a few times a second: past two
+    // seconds of the display's pace its frames wait for input instead,
+    // each of them drawn.
+    int movingFrames = 10;
+    for (int lastWaits = clock.waitsForTheDisplay; movingFrames < 200; lastWaits = clock.waitsForTheDisplay)
+    {
+        RunFrameLoop(steps, frameClock, 1);
+        ++movingFrames;
+        if (clock.waitsForTheDisplay == lastWaits)
+            break;
+    }
+    EXPECT_GE(movingFrames, 2 * 60);
+    EXPECT_LT(movingFrames, 2 * 60 + 10);
+    const int endless = presented;
+    const int displayWaits = clock.waitsForTheDisplay;
+    RunFrameLoop(steps, frameClock, 3);
+    EXPECT_EQ(presented, endless + 3);
+    EXPECT_EQ(clock.waitsForTheDisplay, displayWaits);
+
+    // Minimised, the window shows nothing: the moving picture is not drawn,
+    // and the game ticks as on a still screen. Shown again, it is drawn.
+    // (SDL hands an event pushed after its last look at the queue to the
+    // frame after next.)
+    PushEvent(windowId, SDL_WINDOWEVENT, SDL_WINDOWEVENT_MINIMIZED);
+    RunFrameLoop(steps, frameClock, 2);
+    const int minimised = presented;
+    RunFrameLoop(steps, frameClock, 5);
+    EXPECT_EQ(presented, minimised);
+    EXPECT_EQ(clock.waitsForTheDisplay, displayWaits);
+    PushEvent(windowId, SDL_WINDOWEVENT, SDL_WINDOWEVENT_RESTORED);
+    RunFrameLoop(steps, frameClock, 2);
+    EXPECT_GT(presented, minimised);
 
     renderer->presentWatch = nullptr;
     game.Shutdown();

@@ -224,3 +224,27 @@ void PlayerInput::Tap(KeySym key) const
     std::this_thread::sleep_for(kKeyHoldTime);
     Key(key, false);
 }
+
+void PlayerInput::ToggleConsole() const
+{
+    Key(XK_Control_L, true);
+    Tap(XK_grave);
+    std::this_thread::sleep_for(kHoldTime);
+    Key(XK_Control_L, false);
+}
+
+void PlayerInput::EnterConsoleCommand(const std::string& line) const
+{
+    ToggleConsole();
+    for (const char letter : line)
+    {
+        const bool capital = letter >= 'A' && letter <= 'Z';
+        if (capital)
+            Key(XK_Shift_L, true);
+        Tap(letter == ' ' ? XK_space : static_cast<KeySym>(letter));
+        if (capital)
+            Key(XK_Shift_L, false);
+    }
+    Tap(XK_Return);
+    ToggleConsole();
+}

@@ -37,11 +37,16 @@ public:
     // the character's language would have it) a spare key given the
     // character for the while. False when the keyboard has no spare key.
     bool Type(const std::u32string& text) const;
+    // The engine's console opened (it opens and closes as ` goes up with
+    // Control held), the line typed (letters, digits and spaces) and
+    // entered, and the console closed again.
+    void EnterConsoleCommand(const std::string& line) const;
 
 private:
     void Flush() const;
     // One movement of the mouse by so many pixels, from the window's middle.
     void MoveBy(int dx, int dy) const;
+    void ToggleConsole() const;
 
     Display* display_;
     bool available_ = false;

@@ -102,7 +102,7 @@ void ScreenGrab::Take(GoldenImage::Picture& picture) const
     XDestroyImage(image);
 }
 
-std::optional<pid_t> ScreenGrab::WindowProcess(const std::string& title) const
+std::optional<Window> ScreenGrab::FindWindow(const std::string& title) const
 {
     if (display_ == nullptr)
         return std::nullopt;
@@ -113,7 +113,7 @@ std::optional<pid_t> ScreenGrab::WindowProcess(const std::string& title) const
     const VanishedWindowsIgnored vanished(display_);
     if (XQueryTree(display_, root_, &rootReturn, &parent, &children, &count) == 0)
         return std::nullopt;
-    std::optional<pid_t> found;
+    std::optional<Window> found;
     for (unsigned index = 0; index < count && !found; ++index)
     {
         XWindowAttributes attributes{};
@@ -123,11 +123,20 @@ std::optional<pid_t> ScreenGrab::WindowProcess(const std::string& title) const
             name != nullptr)
         {
             if (title == name)
-                found = WindowPid(display_, children[index]);
+                found = children[index];
             XFree(name);
         }
     }
     if (children != nullptr)
         XFree(children);
     return found;
+}
+
+std::optional<pid_t> ScreenGrab::WindowProcess(const std::string& title) const
+{
+    const std::optional<Window> window = FindWindow(title);
+    if (!window)
+        return std::nullopt;
+    const VanishedWindowsIgnored vanished(display_);
+    return WindowPid(display_, *window);
 }

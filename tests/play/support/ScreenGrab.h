@@ -21,6 +21,8 @@ public:
     // Takes the screen into a picture kept from an earlier take, so that a
     // loop that looks many times a second reuses its memory.
     void Take(GoldenImage::Picture& picture) const;
+    // The mapped top-level window of this title.
+    std::optional<Window> FindWindow(const std::string& title) const;
     // The process behind the mapped top-level window of this title, from
     // the PID that its program has set on it.
     std::optional<pid_t> WindowProcess(const std::string& title) const;
