@@ -43,8 +43,10 @@ void Mouse::Update(float /*seconds*/)
 
 void Mouse::OnFocus(bool /*focused*/)
 {
+    // No button stays held across the change, but a press that came before
+    // it still counts for this frame: the click that gave the focus, or one
+    // let go just as the pointer left, reaches its target.
     std::fill(std::begin(buttons_), std::end(buttons_), kIdle);
-    std::fill(std::begin(pressedSinceUpdate_), std::end(pressedSinceUpdate_), false);
     std::fill(std::begin(wheel_), std::end(wheel_), 0.0f);
     pressure_ = 0.0f;
 }

@@ -23,7 +23,8 @@ public:
 
     void Init() override;
     void Update(float seconds) override;
-    // Any focus change lets go of the buttons and forgets wheel and pressure.
+    // Any focus change lets go of the buttons and forgets wheel and pressure;
+    // presses since the last update still read in WasHeldThisFrame.
     void OnFocus(bool focused) override;
     bool IsActive() const override;
     float GetValue(std::uint32_t controlClass, std::uint32_t control) const override;

@@ -103,9 +103,10 @@ void GuiManager::ReadMouse(float)
     {
         pointer_.x = pointer_.y = -1.0f;
     }
-    const auto held = [mouse](std::uint32_t button) {
-        return mouse->GetValue(InputControlClass::kHeld, button) == 1.0f;
-    };
+    // A press the frame saw counts even when it was let go, or the window's
+    // activity changed, before this read: a short or slow-frame click is
+    // held for one frame and then released over its gadget.
+    const auto held = [mouse](std::uint32_t button) { return mouse->WasHeldThisFrame(button); };
     PressButtons(pointer_, held(MouseControlSet::kLeftButton), held(MouseControlSet::kMiddleButton),
                  held(MouseControlSet::kRightButton));
 }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <initializer_list>
 #include <memory>
+#include <vector>
 
 namespace
 {
@@ -174,6 +175,77 @@ TEST_F(InputManagerTest, LosingFocusReachesEveryDevice)
     EXPECT_FALSE(mouse->IsButtonDown(1));
     EXPECT_EQ(pad->GetLeftSpeed(), 0.0f);
     EXPECT_FALSE(pad->SetLeftVibration(1.0f, 3.0f));
+}
+
+// The window's activity changes with the pointer coming and going, so a
+// press is often followed within the same frame by such a change (a click
+// let go as the pointer leaves, a click that engages the window). A reader
+// that sees held-then-not-held counts a click, as the GUI does.
+TEST_F(InputManagerTest, APressBeforeAnActivityChangeStillMakesOneClick)
+{
+    manager.Init();
+    auto* mouse = static_cast<Mouse*>(manager.GetDeviceSlot(InputDeviceType::kPointing)->GetDevice(0));
+    enum Step
+    {
+        kPress,
+        kRelease,
+        kEngage,
+        kLeave,
+        kFrame
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const std::vector<Case> cases = {
+        {"press, leave, release", {kPress, kLeave, kRelease}},
+        {"press, engage, release", {kPress, kEngage, kRelease}},
+        {"press, release, leave", {kPress, kRelease, kLeave}},
+        {"press, leave", {kPress, kLeave}},
+        {"press, frame, leave", {kPress, kFrame, kLeave}},
+        {"press, frame, leave, release", {kPress, kFrame, kLeave, kRelease}},
+    };
+    for (const Case& each : cases)
+    {
+        Send(manager.GetActivityListener(), Payload().Word(0, 1));
+        manager.Update(0.016f);
+        int clicks = 0;
+        bool heldBefore = false;
+        const auto endFrame = [&] {
+            const bool held = mouse->WasHeldThisFrame(1);
+            clicks += heldBefore && !held ? 1 : 0;
+            heldBefore = held;
+            manager.Update(0.016f);
+        };
+        for (const Step step : each.steps)
+        {
+            switch (step)
+            {
+            case kPress:
+                Send(manager.GetButtonListener(), Payload().Word(0, 1).Word(1, Mouse::kHeld));
+                break;
+            case kRelease:
+                Send(manager.GetButtonListener(), Payload().Word(0, 1).Word(1, Mouse::kReleased));
+                break;
+            case kEngage:
+                Send(manager.GetActivityListener(), Payload().Word(0, 1));
+                break;
+            case kLeave:
+                Send(manager.GetActivityListener(), Payload().Word(0, 0));
+                break;
+            case kFrame:
+                endFrame();
+                break;
+            }
+        }
+        endFrame();
+        endFrame();
+        EXPECT_EQ(clicks, 1) << each.name;
+        // No button stays held once the window's activity changed.
+        EXPECT_FALSE(mouse->IsButtonDown(1)) << each.name;
+        EXPECT_FALSE(mouse->WasHeldThisFrame(1)) << each.name;
+    }
 }
 
 TEST_F(InputManagerTest, RoutesTouchAndSensorEventsToDevicesAddedByHand)

@@ -149,6 +149,29 @@ TEST_F(GuiManagerTest, TheDeviceUsedLastDrivesThePointerAndAnIdleOneLeavesItAlon
     EXPECT_TRUE(gui_.GetPointer().buttonNow[2]);
 }
 
+// A click pressed and let go within one frame, the window's activity
+// changing in between, is held for that frame and let go in the next.
+TEST_F(GuiManagerTest, AClickWithinOneFrameIsHeldForThatFrameAndLetGoInTheNext)
+{
+    ScreenWithButtons();
+    Mouse& mouse = AddMouse();
+    mouse.OnMove(100.0f, 20.0f, 1.0f, 0.0f);
+    mouse.Update(kFrame);
+    gui_.UpdateInput(kFrame);
+
+    mouse.Update(kFrame);
+    mouse.OnButton(Mouse::kHeld, 1);
+    mouse.OnFocus(false);
+    mouse.OnButton(Mouse::kReleased, 1);
+    gui_.UpdateInput(kFrame);
+    EXPECT_TRUE(gui_.GetPointer().buttonNow[0]);
+
+    mouse.Update(kFrame);
+    gui_.UpdateInput(kFrame);
+    EXPECT_TRUE(gui_.GetPointer().buttonBefore[0]);
+    EXPECT_FALSE(gui_.GetPointer().buttonNow[0]);
+}
+
 TEST_F(GuiManagerTest, WithoutARenderDeviceTheMousePointerStaysOffTheGui)
 {
     ScreenWithButtons();
