@@ -22,8 +22,11 @@ namespace
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     }
 
-    // Only async-signal-safe calls between fork and exec.
-    [[noreturn]] void StartChild(const std::vector<char*>& argv, const ToolRun::Limits& limits, int out, int err)
+    // Only async-signal-safe calls between fork and exec. The program runs
+    // from the descriptor opened before the privileges were dropped, so that
+    // "nobody" runs it from a checkout in a folder only its owner may enter.
+    [[noreturn]] void StartChild(int program, const std::vector<char*>& argv, const ToolRun::Limits& limits, int out,
+                                 int err)
     {
         if (dup2(out, STDOUT_FILENO) < 0 || dup2(err, STDERR_FILENO) < 0)
             _exit(126);
@@ -36,7 +39,7 @@ namespace
         if (limits.unprivileged && geteuid() == 0 &&
             (setgroups(0, nullptr) != 0 || setgid(kNobody) != 0 || setuid(kNobody) != 0))
             _exit(126);
-        execv(argv[0], argv.data());
+        fexecve(program, argv.data(), environ);
         _exit(127);
     }
 } // namespace
@@ -53,12 +56,15 @@ ToolRun::Result ToolRun::Run(const std::vector<std::string>& arguments, const Li
 
     const std::string outPath = outputFolder + "/tool.out";
     const std::string errPath = outputFolder + "/tool.err";
+    const int program = open(words[0].c_str(), O_RDONLY | O_CLOEXEC);
     const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     Result result;
-    const pid_t pid = out >= 0 && err >= 0 ? fork() : -1;
+    const pid_t pid = program >= 0 && out >= 0 && err >= 0 ? fork() : -1;
     if (pid == 0)
-        StartChild(argv, limits, out, err);
+        StartChild(program, argv, limits, out, err);
+    if (program >= 0)
+        close(program);
     if (out >= 0)
         close(out);
     if (err >= 0)
