@@ -70,8 +70,8 @@ void SystemInfo::Detect(std::uint32_t featureBits)
     const ProcessorCounts processors = ProcessorTopology::Detect();
     coreCount_ = processors.cores;
     logicalProcessorCount_ = processors.logical;
-    syncFileSlotCount_ = kSyncFileSlotCount;
-    asyncFileSlotCount_ = kAsyncFileSlotCount;
+    syncFileSlotCount_.store(kSyncFileSlotCount, std::memory_order_relaxed);
+    asyncFileSlotCount_.store(kAsyncFileSlotCount, std::memory_order_relaxed);
     modulePath_.AssignCString(HostIdentity::ModulePath().c_str());
 }
 

@@ -8,7 +8,8 @@
 
 // The process-wide record of facts about the application and the machine.
 // Start-up fills it on the main thread; the per-frame figures and the feature
-// bits change afterwards and may be read from any thread.
+// bits change afterwards and may be read from any thread, and so may the file
+// slot counts, which the file table follows as they stand.
 class SystemInfo
 {
 public:
@@ -40,8 +41,8 @@ public:
     std::uint32_t GetStore() const { return store_; }
     std::int32_t GetDevice() const { return device_; }
     std::int32_t GetGpuVendor() const { return gpuVendor_; }
-    std::uint32_t GetSyncFileSlotCount() const { return syncFileSlotCount_; }
-    std::uint32_t GetAsyncFileSlotCount() const { return asyncFileSlotCount_; }
+    std::uint32_t GetSyncFileSlotCount() const { return syncFileSlotCount_.load(std::memory_order_relaxed); }
+    std::uint32_t GetAsyncFileSlotCount() const { return asyncFileSlotCount_.load(std::memory_order_relaxed); }
     std::uint64_t GetProviderCert() const { return providerCert_; }
     // The certificate every document writer stamps into its header.
     static constexpr std::uint64_t GetDefaultProviderCert() { return kDefaultProviderCert; }
@@ -96,8 +97,8 @@ private:
     std::int32_t platform_ = 0;
     std::int32_t device_ = 0;
     std::int32_t gpuVendor_ = 0;
-    std::uint32_t syncFileSlotCount_ = 1;
-    std::uint32_t asyncFileSlotCount_ = 1;
+    std::atomic<std::uint32_t> syncFileSlotCount_{1};
+    std::atomic<std::uint32_t> asyncFileSlotCount_{1};
     std::uint64_t providerCert_ = kDefaultProviderCert;
     std::atomic<std::uint32_t> featureBits_{0};
 };

@@ -25,15 +25,19 @@ void FileSlot::Release(FileStream* stream)
 
 FileTable& FileTable::Get()
 {
-    static FileTable table;
+    static FileTable table(GetSystemInfo());
     return table;
 }
 
-FileTable::FileTable()
+FileTable::FileTable(const SystemInfo& info) : info_(info)
 {
     lock_.Create();
-    std::uint64_t syncCount = GetSystemInfo().GetSyncFileSlotCount();
-    std::uint64_t asyncCount = GetSystemInfo().GetAsyncFileSlotCount();
+    // Room for the counts detection gives, even before it runs: sized by the
+    // counts of the moment, a table made before detection kept one
+    // asynchronous slot for the process's life, and a second asynchronous
+    // reader could not open while the first one read.
+    std::uint64_t syncCount = SystemInfo::kSyncFileSlotCount;
+    std::uint64_t asyncCount = SystemInfo::kAsyncFileSlotCount;
     const std::uint64_t allowed = OpenFileLimit::RaiseToHardLimit() * kShareOfLimitPercent / 100;
     if (syncCount + asyncCount > allowed)
     {
@@ -44,6 +48,13 @@ FileTable::FileTable()
     }
     syncSlots_ = std::vector<FileSlot>(syncCount);
     asyncSlots_ = std::vector<FileSlot>(asyncCount);
+}
+
+std::span<FileSlot> FileTable::Slots(bool async)
+{
+    std::vector<FileSlot>& slots = async ? asyncSlots_ : syncSlots_;
+    const std::uint64_t wanted = async ? info_.GetAsyncFileSlotCount() : info_.GetSyncFileSlotCount();
+    return {slots.data(), static_cast<std::size_t>(std::clamp<std::uint64_t>(wanted, 1, slots.size()))};
 }
 
 SharedFileHandle* FileTable::FindShared(const String& path)

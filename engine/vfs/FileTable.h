@@ -8,9 +8,11 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class FileStream;
+class SystemInfo;
 
 // One cached descriptor of the file table.
 struct FileSlot
@@ -39,14 +41,21 @@ struct SharedFileHandle
 
 // The process-wide pool of file descriptors that every disk stream takes and
 // gives back around its operations, plus the shared read descriptors and the
-// streams with asynchronous requests. Created on first use.
+// streams with asynchronous requests. Created on first use, perhaps before
+// the machine's facts are detected: it makes room for the slots detection
+// gives and uses as many as the facts say at each use, one of each kind
+// until they are detected.
 class FileTable
 {
 public:
+    // The process's table, over its SystemInfo.
     static FileTable& Get();
 
+    explicit FileTable(const SystemInfo& info);
+
     CriticalSection& Lock() { return lock_; }
-    std::vector<FileSlot>& Slots(bool async) { return async ? asyncSlots_ : syncSlots_; }
+    // The slots in use now; they only grow, so a slot once taken stays in.
+    std::span<FileSlot> Slots(bool async);
 
     // All of these need the lock.
     SharedFileHandle* FindShared(const String& path);
@@ -58,8 +67,7 @@ public:
     const std::vector<FileStream*>& Pending() const { return pending_; }
 
 private:
-    FileTable();
-
+    const SystemInfo& info_;
     CriticalSection lock_;
     std::vector<FileSlot> syncSlots_;
     std::vector<FileSlot> asyncSlots_;

@@ -4,6 +4,7 @@
 
 #include "game/app/CampaignList.h"
 #include "game/app/Game.h"
+#include "game/app/SaveManager.h"
 #include "game/app/ScoreSubmission.h"
 #include "game/app/ScreenWork.h"
 #include "game/interface/GameScreens.h"
@@ -69,10 +70,14 @@ protected:
         }
         game.SetScreens(&screens);
     }
+    // The way back to the main menu made the save manager, which listens to
+    // the services: it goes first, as at the game's shutdown, and takes them
+    // with it; left behind, it would listen to services gone for good.
     void TearDown() override
     {
         game.GetListeners().Unregister();
         OnlineService::DestroyInstance();
+        SaveManager::DestroyInstance();
         PlatformServices::DestroyInstance();
         CampaignList::Instance().Clear();
         InterfaceManager::Instance().Clear();
