@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -323,6 +324,12 @@ TEST(CrashHandlerTest, AHandlerThatFailsEndsTheProcessPromptlyWithTheFirstSignal
 TEST(CrashHandlerTest, ASanitizerThatStopsTheProcessEndsItAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child starts afresh and reads its sanitizer options anew: it must
+    // abort on the report, so that the handler meets the abort, whatever
+    // options this run was started with.
+    const char* given = std::getenv("ASAN_OPTIONS");
+    const std::string runOptions = given ? given : "";
+    setenv("ASAN_OPTIONS", (runOptions + ":abort_on_error=1").c_str(), 1);
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EXIT(
         {
@@ -334,6 +341,10 @@ TEST(CrashHandlerTest, ASanitizerThatStopsTheProcessEndsItAtOnce)
         },
         ::testing::KilledBySignal(SIGABRT), "heap-use-after-free");
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    if (given)
+        setenv("ASAN_OPTIONS", runOptions.c_str(), 1);
+    else
+        unsetenv("ASAN_OPTIONS");
 }
 #endif
 #endif
