@@ -42,6 +42,15 @@ namespace
             wake_.notify_all();
         }
 
+        void SetHeld(bool held)
+        {
+            {
+                std::lock_guard<std::mutex> guard(mutex_);
+                holds_ += held ? 1 : -1;
+            }
+            wake_.notify_all();
+        }
+
         void Cancel(const std::shared_ptr<AsyncFileRequest>& request)
         {
             std::unique_lock<std::mutex> guard(mutex_);
@@ -60,7 +69,7 @@ namespace
             std::unique_lock<std::mutex> guard(mutex_);
             for (;;)
             {
-                wake_.wait(guard, [this] { return stopping_ || !queue_.empty(); });
+                wake_.wait(guard, [this] { return stopping_ || (!queue_.empty() && holds_ == 0); });
                 if (queue_.empty())
                     return;
                 running_ = queue_.front();
@@ -80,6 +89,7 @@ namespace
         std::deque<std::shared_ptr<AsyncFileRequest>> queue_;
         std::shared_ptr<AsyncFileRequest> running_;
         bool stopping_ = false;
+        int holds_ = 0;
         std::thread thread_;
     };
 
@@ -98,4 +108,14 @@ void AsyncFileIo::Submit(const std::shared_ptr<AsyncFileRequest>& request)
 void AsyncFileIo::Cancel(const std::shared_ptr<AsyncFileRequest>& request)
 {
     GetWorker().Cancel(request);
+}
+
+AsyncFileIo::Hold::Hold()
+{
+    GetWorker().SetHeld(true);
+}
+
+AsyncFileIo::Hold::~Hold()
+{
+    GetWorker().SetHeld(false);
 }

@@ -28,4 +28,15 @@ namespace AsyncFileIo
     // Drops the request if it has not started, else waits for it to finish;
     // a disk transfer always ends, so the wait is bounded.
     void Cancel(const std::shared_ptr<AsyncFileRequest>& request);
+
+    // While one exists the worker starts no transfer, as a disk that does
+    // not answer would; for tests of the readers' waits.
+    class Hold
+    {
+    public:
+        Hold();
+        ~Hold();
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+    };
 }

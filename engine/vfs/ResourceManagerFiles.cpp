@@ -8,6 +8,7 @@
 #include "core/Platform.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <limits>
@@ -17,10 +18,12 @@ namespace
 {
     using SharedLock = std::shared_lock<std::shared_mutex>;
 
-    // Waits of 1 ms after which a whole-file read is reported stuck, and
-    // after which it is given up.
-    constexpr std::uint32_t kReportAfterWaits = 512;
-    constexpr std::uint32_t kGiveUpAfterWaits = 30000;
+    // How long a whole-file read waits before it is reported stuck, and
+    // before it is given up. Both are times, not counts of waits: on a busy
+    // machine the I/O worker may reach a read only after half a second, and
+    // that read is slow, not stuck.
+    constexpr std::chrono::milliseconds kReportStuckAfter{2000};
+    constexpr std::chrono::milliseconds kGiveUpAfter{30000};
     constexpr std::uint32_t kTransferPiece = 1u << 30;
 
     // A memory stream over a whole file that frees the file's bytes with it.
@@ -244,20 +247,26 @@ std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFileNow(const String& pa
 
 bool ResourceManager::WaitForTransfer(const String& path, Stream& stream, std::uint32_t length)
 {
+    const auto start = std::chrono::steady_clock::now();
+    bool reported = false;
     // Drives the file system itself, so that the read completes also when
     // no main loop runs.
-    for (std::uint32_t waits = 0; stream.IsOk() && stream.GetBytesTransferred() != length; ++waits)
+    while (stream.IsOk() && stream.GetBytesTransferred() != length)
     {
-        if (waits == kGiveUpAfterWaits)
+        const auto waited = std::chrono::steady_clock::now() - start;
+        if (waited >= kGiveUpAfter)
             return false;
+        if (!reported && waited >= kReportStuckAfter)
+        {
+            std::fprintf(stderr, "DeadLock while reading async file [%s] -> [Size:%u Transfered:%u Err:%d]\n",
+                         path.CStr(), length, stream.GetBytesTransferred(), stream.IsOk() ? 1 : 0);
+            reported = true;
+        }
         AdvanceAsyncFileIo(0.0f);
         PurgeArchives();
         if (watcher_)
             watcher_->Update(CT_ALL);
         Platform::Sleep(1);
-        if (waits == kReportAfterWaits)
-            std::fprintf(stderr, "DeadLock while reading async file [%s] -> [Size:%u Transfered:%u Err:%d]\n",
-                         path.CStr(), length, stream.GetBytesTransferred(), stream.IsOk() ? 1 : 0);
     }
     return stream.IsOk() && stream.GetBytesTransferred() == length;
 }

@@ -1,3 +1,4 @@
+#include "vfs/AsyncFileIo.h"
 #include "vfs/ResourceManager.h"
 #include "vfs/WholeFile.h"
 
@@ -6,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,4 +47,41 @@ TEST(WholeFileThreads, ConcurrentLoadsOfExistingFilesAllSucceed)
     for (std::thread& loader : loaders)
         loader.join();
     EXPECT_EQ(failed.load(), 0);
+}
+
+// A whole-file read whose transfer the I/O worker starts late, as on a busy
+// machine, is slow, not stuck: held back for longer than half a second it
+// completes without a word. Held back for seconds it is named once on
+// stderr, and still completes when the worker moves on.
+TEST(WholeFileThreads, OnlyAReadHeldBackForSecondsIsReportedStuck)
+{
+    using namespace std::chrono_literals;
+    struct Case
+    {
+        std::chrono::milliseconds held;
+        bool reported;
+    };
+    TempFolder folder;
+    const std::string content = "bytes read whole";
+    folder.Write("held.txt", content);
+    GetResourceManager().SetRootFolder(String((folder.PathOf("")).c_str()));
+    for (const Case& c : {Case{800ms, false}, Case{3500ms, true}})
+    {
+        auto hold = std::make_unique<AsyncFileIo::Hold>();
+        std::thread release([&] {
+            std::this_thread::sleep_for(c.held);
+            hold.reset();
+        });
+        testing::internal::CaptureStderr();
+        const std::unique_ptr<MemoryStream> whole = GetResourceManager().ReadWholeFile(String("root://held.txt"));
+        const std::string errors = testing::internal::GetCapturedStderr();
+        release.join();
+        ASSERT_NE(whole, nullptr) << c.held.count();
+        EXPECT_EQ(std::string(static_cast<const char*>(whole->GetData()), static_cast<std::size_t>(whole->Size())),
+                  content);
+        EXPECT_EQ(errors.find("DeadLock while reading async file [root://held.txt] -> [Size:16 Transfered:0 Err:1]") !=
+                      std::string::npos,
+                  c.reported)
+            << c.held.count() << " ms: " << errors;
+    }
 }
