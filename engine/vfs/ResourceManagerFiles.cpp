@@ -24,6 +24,9 @@ namespace
     // that read is slow, not stuck.
     constexpr std::chrono::milliseconds kReportStuckAfter{2000};
     constexpr std::chrono::milliseconds kGiveUpAfter{30000};
+    // A longer gap between two looks at the read, as when the process was
+    // stopped, counts as this much: the read had no chance to go on in it.
+    constexpr std::chrono::milliseconds kLongestCountedGap{100};
     constexpr std::uint32_t kTransferPiece = 1u << 30;
 
     // A memory stream over a whole file that frees the file's bytes with it.
@@ -247,13 +250,16 @@ std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFileNow(const String& pa
 
 bool ResourceManager::WaitForTransfer(const String& path, Stream& stream, std::uint32_t length)
 {
-    const auto start = std::chrono::steady_clock::now();
+    auto lastLook = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::duration waited{};
     bool reported = false;
     // Drives the file system itself, so that the read completes also when
     // no main loop runs.
     while (stream.IsOk() && stream.GetBytesTransferred() != length)
     {
-        const auto waited = std::chrono::steady_clock::now() - start;
+        const auto now = std::chrono::steady_clock::now();
+        waited += std::min<std::chrono::steady_clock::duration>(now - lastLook, kLongestCountedGap);
+        lastLook = now;
         if (waited >= kGiveUpAfter)
             return false;
         if (!reported && waited >= kReportStuckAfter)
