@@ -133,13 +133,29 @@ CampaignList& CampaignList::Instance()
 void CampaignList::Load()
 {
     refusedFiles_.clear();
+    bool found = false;
     for (std::int32_t number = kFirstFileNumber; number <= kLastFileNumber; ++number)
     {
-        char path[64];
-        std::snprintf(path, sizeof(path), "Parameters/Campaign%d.bml", number);
-        if (GetResourceManager().FileExists(Path::Normalized(String(path)), false))
-            ParseFile(path, number);
+        const String path = FileName(number);
+        if (!GetResourceManager().FileExists(Path::Normalized(path), false))
+            continue;
+        found = true;
+        ParseFile(path.CStr(), number);
     }
+    // Without a single campaign there is nothing to play.
+    if (!found)
+    {
+        const String first = FileName(kFirstFileNumber);
+        std::fprintf(stderr, "%s [%s] is missing\n", kFileKind, first.CStr());
+        refusedFiles_.push_back(first);
+    }
+}
+
+String CampaignList::FileName(std::int32_t number)
+{
+    char path[64];
+    std::snprintf(path, sizeof(path), "Parameters/Campaign%d.bml", number);
+    return String(path);
 }
 
 void CampaignList::ParseFile(const char* path, std::int32_t number)

@@ -70,7 +70,8 @@ public:
     void ParseFile(const char* path, std::int32_t number);
     void ParseBytes(const void* data, std::size_t size, bool xml, std::int32_t number);
     // The files of the last Load that exist and of which no copy read
-    // whole: their campaigns are missing.
+    // whole, or the first file when none exists: their campaigns are
+    // missing.
     const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
     std::int32_t Count() const { return static_cast<std::int32_t>(campaigns_.size()); }
     const Campaign* Get(std::int32_t position) const;
@@ -97,6 +98,8 @@ public:
     const std::vector<std::int32_t>& GetChapterButtons() const { return chapterButtons_; }
 
 private:
+    // "Parameters/Campaign<number>.bml".
+    static String FileName(std::int32_t number);
     void ReadDocument(DataReader& reader, std::int32_t number);
 
     std::vector<std::unique_ptr<Campaign>> campaigns_;

@@ -160,6 +160,9 @@ void Game::AppendReportedFile(const String& path)
 
 void Game::Init(std::int32_t backBufferWidth, std::int32_t backBufferHeight)
 {
+    // First of all the game's files: the notice of a game that cannot go on
+    // needs its font most when the game's folder went away meanwhile.
+    stopNotice_.ReadFont();
     GameOptions& options = GameOptions::Instance();
     // The profile may arrive before the flight screen; the bindings wait.
     options.SetKeyBindings(&KeyBindingScreen::Instance());
@@ -573,7 +576,7 @@ void Game::ComposeStopNotice(Renderer& renderer)
     Canvas2D* canvas = Canvas2D::Instance();
     const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
     canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
-    stopNotice_.Draw(static_cast<std::int32_t>(renderer.height), aspect);
+    stopNotice_.Draw(renderer, aspect);
     canvas->End();
 }
 
@@ -928,6 +931,8 @@ void Game::Shutdown()
     HudQuads::Instance().Clear();
     MeshCache::Parameters().Clear();
     ParameterDatabase::Destroy();
+    // With the files it could not read, which a next game must not stop on.
+    CampaignList::Instance().Clear();
     // The explosion slots borrow their entities from the caches.
     EffectPool::Instance().HideAll();
     EffectPools::Instance().Clear();

@@ -159,8 +159,11 @@ bool Localisation::LoadLanguage()
     // The fallback's file, unless it is the one just refused: reading it
     // again would change nothing and name it on stderr once more.
     const String fallback = MainFileOf(LanguageFolderOf(fallbackName_));
-    if (!loaded && !(fallback == main))
-        table_.LoadLan(fallback, manager_);
+    const bool fallbackLoaded = !loaded && !(fallback == main) && table_.LoadLan(fallback, manager_);
+    // Neither file there at all, as when the game's folder went away: the
+    // keys show as they are, and the log says why.
+    if (!loaded && !fallbackLoaded && !manager_.FileExists(main, false) && !manager_.FileExists(fallback, false))
+        std::fprintf(stderr, "Language file [%s] is missing\n", main.CStr());
 
     for (std::int32_t number = kFirstNumberedFile; number <= kLastNumberedFile; ++number)
     {

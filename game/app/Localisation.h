@@ -49,7 +49,8 @@ public:
     // Adds the chosen language's "Velmora.lan" (the fallback language's when
     // it does not load) and then its "Velmora3.lan" to "Velmora100.lan" to
     // the table. False when the list is empty or the chosen language's main
-    // file did not load.
+    // file did not load; when neither main file is there, that is said on
+    // stderr.
     bool LoadLanguage();
     // Places the buttons row by row, each row centred: as many per row as the
     // number of languages asks for, 128 x 128 buttons 160 apart across and

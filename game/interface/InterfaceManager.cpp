@@ -103,16 +103,27 @@ void InterfaceManager::Load(float aspect, bool initial, const std::function<void
     // One reference pixel: the HUD scale over the back buffer's width.
     const std::int32_t width = quads.GetBackBufferWidth();
     placement.pixel = width > 0 ? quads.GetScale() / static_cast<float>(width) : 0.0f;
+    bool found = false;
     for (std::int32_t n = kFirstFile; n <= kLastFile; ++n)
     {
         const String path = GetFileName(n, initial);
         if (path.IsEmpty())
             continue;
+        found = true;
         const std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(GetResourceManager(), path, kFileKind, PT_BML);
         if (bytes)
             ReadWholeDocument(*bytes, placement, betweenElements);
         else
             refusedFiles_.push_back(path);
+    }
+    // Without a single file there is no screen to show, and nothing would
+    // ever move on from the boot picture.
+    if (!found)
+    {
+        char first[64];
+        std::snprintf(first, sizeof(first), "Parameters/%s%d.bml", initial ? "InterfaceInit" : "Interface", kFirstFile);
+        std::fprintf(stderr, "%s [%s] is missing\n", kFileKind, first);
+        refusedFiles_.push_back(String(first));
     }
 }
 

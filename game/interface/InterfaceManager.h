@@ -98,8 +98,9 @@ public:
     // they are no document or do not read whole.
     bool ReadFile(const void* data, std::size_t size, const InterfacePlacement& placement,
                   const std::function<void()>& betweenElements = {});
-    // The files of the last Load that exist and of which no copy read whole
-    // (each named on stderr): their screens are missing.
+    // The files of the last Load of which no copy read whole, or its first
+    // file when none exists (each named on stderr): their screens are
+    // missing.
     const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
     // What the errors call an interface file.
     static constexpr const char* kFileKind = "Interface file";

@@ -84,16 +84,33 @@ ParameterDatabase::~ParameterDatabase() = default;
 void ParameterDatabase::Load(bool quadsOnly)
 {
     Clear();
+    bool found = false;
     for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number)
     {
         // A file read earlier in this loop may have added the number.
         if (IsPackSkipped(number))
             continue;
-        char path[64];
-        std::snprintf(path, sizeof(path), "Parameters/Parameters%d.bml", number);
-        if (GetResourceManager().FileExists(Path::Normalized(String(path)), false))
-            ReadFile(path, quadsOnly);
+        const String path = FileName(number);
+        if (!GetResourceManager().FileExists(Path::Normalized(path), false))
+            continue;
+        found = true;
+        ReadFile(path.CStr(), quadsOnly);
     }
+    // Without a single file the screens and the ships have nothing to be
+    // drawn with.
+    if (!found)
+    {
+        const String first = FileName(kFirstFileNumber);
+        std::fprintf(stderr, "%s [%s] is missing\n", kFileKind, first.CStr());
+        refusedFiles_.push_back(first);
+    }
+}
+
+String ParameterDatabase::FileName(int number)
+{
+    char path[64];
+    std::snprintf(path, sizeof(path), "Parameters/Parameters%d.bml", number);
+    return String(path);
 }
 
 void ParameterDatabase::ReadFile(const char* path, bool quadsOnly)

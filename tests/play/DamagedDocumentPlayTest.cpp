@@ -76,6 +76,13 @@ const CutDocument kDocuments[] = {
     {"Models/Carrier.PHR", "Shape file", Loose::kGoesOnWithTheShips},
 };
 
+// Documents the game cannot start or reach its menus without, taken from
+// the set: the start-up screens, and the menus (the player chooses German).
+const CutDocument kMissingDocuments[] = {
+    {"Parameters/InterfaceInit1.bml", "Interface file", Loose::kStopsAtStart},
+    {"Parameters/Interface1.bml", "Interface file", Loose::kStopsInTheMenus, true},
+};
+
 // Where the notice's title and the file's name stand, centred across the
 // screen, and the font the notice is drawn in.
 constexpr ScreenRegion kNoticeTitle{140, 258, 1000, 50};
@@ -108,12 +115,7 @@ protected:
     void Start(const std::vector<CutDocument>& cut, bool inAPack)
     {
         const fs::path original(TOLV_VELMORA_SET_FOLDER);
-        fs::create_directories(Game());
-        for (const fs::directory_entry& entry : fs::directory_iterator(original))
-        {
-            if (entry.path().filename() != "velmora")
-                fs::copy(entry.path(), Game() / entry.path().filename(), fs::copy_options::recursive);
-        }
+        CopyTheSet();
         const fs::path cutRoot = inAPack ? fs::path(folder_.PathOf("mod")) : Game();
         for (const CutDocument& document : cut)
         {
@@ -130,6 +132,35 @@ protected:
         }
         if (inAPack)
             ASSERT_NO_FATAL_FAILURE(PackTheCutCopies(cutRoot));
+        ASSERT_NO_FATAL_FAILURE(Launch());
+    }
+
+    // The set without the documents, as a set whose folder is going away
+    // leaves the game.
+    void StartWithout(const std::vector<CutDocument>& missing)
+    {
+        CopyTheSet();
+        for (const CutDocument& document : missing)
+        {
+            ASSERT_TRUE(fs::remove(Game() / document.file)) << document.file;
+            lines_.push_back(std::string(document.kind) + " [" + document.file + "] is missing");
+        }
+        ASSERT_NO_FATAL_FAILURE(Launch());
+    }
+
+    void CopyTheSet() const
+    {
+        const fs::path original(TOLV_VELMORA_SET_FOLDER);
+        fs::create_directories(Game());
+        for (const fs::directory_entry& entry : fs::directory_iterator(original))
+        {
+            if (entry.path().filename() != "velmora")
+                fs::copy(entry.path(), Game() / entry.path().filename(), fs::copy_options::recursive);
+        }
+    }
+
+    void Launch()
+    {
         const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "." + info->name();
         std::replace(name.begin(), name.end(), '/', '-');
@@ -197,6 +228,28 @@ protected:
 };
 
 class StoppingDocumentPlayTest : public DamagedDocumentPlayTest, public ::testing::WithParamInterface<CutDocument>
+{
+protected:
+    // The words on the screen in the chosen language, once it is chosen
+    // where the game stops in the menus, a failed end at the player's key,
+    // and the lines in the log.
+    void ExpectTheStop(const CutDocument& document)
+    {
+        const std::u32string title = document.german ? U"Velmora kann nicht fortfahren" : U"Velmora cannot go on";
+        if (document.loose == Loose::kStopsInTheMenus)
+        {
+            const auto noticeShows = [&title](const GoldenImage::Picture& screen) {
+                return InkShape::TextMatch(kNoticeFont, title, screen, kNoticeTitle, IsNoticeText) > kTextOverlap;
+            };
+            ASSERT_NO_FATAL_FAILURE(walk_->ChooseTheLanguage(
+                document.german ? MenuWalk::kGermanFlag : MenuWalk::kEnglishFlag, noticeShows));
+        }
+        ASSERT_NO_FATAL_FAILURE(ExpectTheNoticeAndAFailedEnd(title, document.file));
+        ExpectEachLineInTheLog();
+    }
+};
+
+class MissingDocumentPlayTest : public StoppingDocumentPlayTest
 {};
 
 std::vector<CutDocument> DocumentsThat(const std::vector<Loose>& outcomes)
@@ -225,21 +278,23 @@ TEST_P(StoppingDocumentPlayTest, TheGameSaysItCannotGoOnAndEnds)
 {
     const CutDocument& document = GetParam();
     ASSERT_NO_FATAL_FAILURE(Start({document}, false));
-    const std::u32string title = document.german ? U"Velmora kann nicht fortfahren" : U"Velmora cannot go on";
-    if (document.loose == Loose::kStopsInTheMenus)
-    {
-        const auto noticeShows = [&title](const GoldenImage::Picture& screen) {
-            return InkShape::TextMatch(kNoticeFont, title, screen, kNoticeTitle, IsNoticeText) > kTextOverlap;
-        };
-        ASSERT_NO_FATAL_FAILURE(
-            walk_->ChooseTheLanguage(document.german ? MenuWalk::kGermanFlag : MenuWalk::kEnglishFlag, noticeShows));
-    }
-    ASSERT_NO_FATAL_FAILURE(ExpectTheNoticeAndAFailedEnd(title, document.file));
-    ExpectEachLineInTheLog();
+    ASSERT_NO_FATAL_FAILURE(ExpectTheStop(document));
 }
 
 INSTANTIATE_TEST_SUITE_P(Loose, StoppingDocumentPlayTest,
                          ::testing::ValuesIn(DocumentsThat({Loose::kStopsAtStart, Loose::kStopsInTheMenus})), CaseName);
+
+// A document the game needs that is not there at all, as when the game's
+// folder goes away under it: the game no longer waits for it on its boot
+// picture or on an empty scene, but says so and ends the same way.
+TEST_P(MissingDocumentPlayTest, TheGameSaysItCannotGoOnAndEnds)
+{
+    const CutDocument& document = GetParam();
+    ASSERT_NO_FATAL_FAILURE(StartWithout({document}));
+    ASSERT_NO_FATAL_FAILURE(ExpectTheStop(document));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gone, MissingDocumentPlayTest, ::testing::ValuesIn(kMissingDocuments), CaseName);
 
 // The first mission's file cut with the documents the menus go on
 // without: the menus play, and the mission that would be empty is not

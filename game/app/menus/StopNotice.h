@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/RefHolder.h"
 #include "core/String.h"
 #include "core/WString.h"
 #include "input/Mouse.h"
@@ -9,7 +10,9 @@
 #include <optional>
 #include <vector>
 
+class Font;
 class Keyboard;
+class Renderer;
 class Text2D;
 class TranslationTable;
 
@@ -18,8 +21,10 @@ class TranslationTable;
 // own, in the loaded language where its texts have the words and in English
 // otherwise, and the game ends with a failure status once the player presses
 // a key or clicks, or after kSeconds. It needs nothing of the interface or
-// the parameter files, which may be the very files that did not read. Main
-// thread only.
+// the parameter files, which may be the very files that did not read, and
+// its font is read as the game starts; where even that could not be read
+// (the game's folder gone before), the words are written in the renderer's
+// built-in font. Main thread only.
 class StopNotice
 {
 public:
@@ -46,6 +51,9 @@ public:
     StopNotice(const StopNotice&) = delete;
     StopNotice& operator=(const StopNotice&) = delete;
 
+    // Reads the notice's font and keeps it, so that a notice raised after
+    // the game's folder went away still has it.
+    void ReadFont();
     // Shows the notice for the file, and says on stderr that the game ends;
     // a notice already raised stays as it is.
     void Raise(const String& file, TranslationTable& texts);
@@ -64,14 +72,17 @@ public:
     // meant for the game (a click queued while the game was busy loading,
     // say), and a notice never drawn still ends by itself.
     bool Update(double now, bool answered);
-    // The lines centred on a back buffer of that height and aspect (height
-    // over width), into the canvas begun for the frame (in its normalised
-    // space).
-    void Draw(std::int32_t backBufferHeight, float aspect);
+    // The lines centred on the renderer's back buffer of that aspect
+    // (height over width), into the canvas begun for the frame (in its
+    // normalised space); without the notice's font, into the renderer's
+    // text grid.
+    void Draw(Renderer& renderer, float aspect);
 
 private:
-    // The fonts made for that height of the notice (anew when it changes).
-    void MakeFonts(std::int32_t fontHeight);
+    // The fonts made for that height of the notice (anew when it changes);
+    // false when the font file gave no face.
+    bool MakeFonts(std::int32_t fontHeight);
+    void DrawPlain(Renderer& renderer) const;
 
     const Mouse* watchedMouse_ = nullptr;
     std::uint32_t pressesSeen_[Mouse::kButtonCount] = {};
@@ -80,7 +91,9 @@ private:
     bool drawn_ = false;
     std::optional<double> seenSince_;
     std::vector<WString> lines_;
+    RefHolder<Font> keptFont_;
     std::int32_t fontHeight_ = 0;
+    bool fontRead_ = false;
     std::unique_ptr<Text2D> titleFont_;
     std::unique_ptr<Text2D> textFont_;
 };

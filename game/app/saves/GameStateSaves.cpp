@@ -34,10 +34,19 @@ bool GameStateSaves::LoadMissionFile(std::int32_t mission)
     char path[48];
     std::snprintf(path, sizeof(path), "Parameters/xpack%d.bml", mission);
     const String name(path);
+    // The menus' scene (number 0, or below without a campaign) goes on
+    // without its fly-by; a mission would be empty.
+    const bool needed = mission > kMenuSceneMission;
     if (!GetResourceManager().FileExists(Path::Normalized(name), false))
+    {
+        if (needed)
+        {
+            std::fprintf(stderr, "Mission file [%s] is missing\n", path);
+            refusedFiles_.push_back(name);
+        }
         return false;
-    // The menus' scene goes on without its fly-by; a mission would be empty.
-    if (!state_.saveRequests.LoadStateFile(name, false) && mission != kMenuSceneMission)
+    }
+    if (!state_.saveRequests.LoadStateFile(name, false) && needed)
         refusedFiles_.push_back(name);
     return true;
 }

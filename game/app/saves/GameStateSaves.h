@@ -42,7 +42,8 @@ public:
     static constexpr std::int32_t kMenuSceneMission = 0;
 
     // False when "Parameters/xpack<mission>.bml" does not exist. A mission's
-    // file of which no copy reads whole joins GetRefusedFiles.
+    // file that is missing or of which no copy reads whole joins
+    // GetRefusedFiles, unless it is the menus' scene's (a number below 1).
     bool LoadMissionFile(std::int32_t mission);
     // The missions' files that could not be read: the game cannot go on.
     const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }

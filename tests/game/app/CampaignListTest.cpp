@@ -181,6 +181,21 @@ TEST_F(CampaignListTest, ReadsTheNumberedFilesWithGapsAndTheirRecords)
     EXPECT_EQ(list.FindQuestVideos(42), nullptr);
 }
 
+// Without a single campaign file there is nothing to play: the first file
+// is named missing, for the game to stop on.
+TEST_F(CampaignListTest, NoFileAtAllNamesTheFirstMissing)
+{
+    ::testing::internal::CaptureStderr();
+    list.Load();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Campaign file [Parameters/Campaign1.bml] is missing\n");
+    ASSERT_EQ(list.GetRefusedFiles().size(), 1u);
+    EXPECT_STREQ(list.GetRefusedFiles()[0].CStr(), "Parameters/Campaign1.bml");
+    PutDocument("Parameters/Campaign2.bml", {CampaignData("translateSecond", 0)});
+    list.Load();
+    EXPECT_TRUE(list.GetRefusedFiles().empty());
+    EXPECT_EQ(list.Count(), 1);
+}
+
 TEST_F(CampaignListTest, ReadsTheXmlFormByNameAndSkipsWhatDoesNotRead)
 {
     PutDocument("Parameters/Campaign7.tml", {CampaignData("translateXml", 2), ChapterOf(1, "x1")}, true);

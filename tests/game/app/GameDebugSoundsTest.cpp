@@ -6,6 +6,7 @@
 #include "game/app/GameConsoleCommands.h"
 #include "game/app/GameOptions.h"
 
+#include "support/GameStartFiles.h"
 #include "support/GlobalRendererTeardown.h"
 #include "support/HeadlessSdl.h"
 
@@ -48,6 +49,7 @@ namespace
                                             Renderer::kPathForward, 1, 0, 0, false, 2, false, 1));
             ASSERT_TRUE(GetSoundManager()->Start(0, -1, SAL_SPEAKERS_STEREO, 44100, 16, 8));
             game = &Game::Instance();
+            WriteGameStartFiles();
             game->Init(kDebugSoundsWidth, kDebugSoundsHeight);
         }
         void TearDown() override

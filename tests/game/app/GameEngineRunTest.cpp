@@ -9,6 +9,7 @@
 #include "render/Camera.h"
 #include "render/Renderer.h"
 
+#include "support/GameStartFiles.h"
 #include "support/HeadlessSdl.h"
 #include "support/SaveFolderSandbox.h"
 
@@ -68,8 +69,8 @@ namespace
     };
 }
 
-// The whole program on the real engine, headless, on an empty data folder:
-// one engine per process, so this suite holds one test.
+// The whole program on the real engine, headless, on a data folder of empty
+// start-up files: one engine per process, so this suite holds one test.
 TEST_F(GameEngineRun, GameRunsFramesUntilItsWindowCloses)
 {
     UseHeadlessSdl();
@@ -87,6 +88,7 @@ TEST_F(GameEngineRun, GameRunsFramesUntilItsWindowCloses)
     ASSERT_NE(main->GetWindowObject().GetHandle(), nullptr);
     Renderer* renderer = PeekStartedRenderer();
     ASSERT_NE(renderer, nullptr);
+    WriteGameStartFiles();
     game.Init(static_cast<std::int32_t>(renderer->width), static_cast<std::int32_t>(renderer->height));
     EXPECT_FLOAT_EQ(game.aspect, 0.75f);
     EXPECT_FLOAT_EQ(renderer->camera->farDistance, 1024.0f);

@@ -312,6 +312,8 @@ TEST_F(GameStateDocumentTest, AtmosphereSetsTheSkyButKeepsThePlayersPictureOptio
     EXPECT_FLOAT_EQ(renderer->skyBox->GetFlares()[7].position, 0.85f);
 }
 
+// A missing mission's file is one the game cannot go on without; the menus'
+// scene goes on without its own.
 TEST_F(GameStateDocumentTest, GameLoadsAMissionFileOnlyWhenItExists)
 {
     folder_.Write("Parameters/xpack3.bml", WriteDocument(PT_BML, [](DataWriter& writer) {
@@ -319,7 +321,15 @@ TEST_F(GameStateDocumentTest, GameLoadsAMissionFileOnlyWhenItExists)
                   }));
     EXPECT_TRUE(game.GetStateSaves().LoadMissionFile(3));
     EXPECT_EQ(PartyRelations::Instance().GetRelation(6, 0), PartyRelations::kHostile);
+    EXPECT_TRUE(game.GetStateSaves().GetRefusedFiles().empty());
+    EXPECT_FALSE(game.GetStateSaves().LoadMissionFile(GameStateSaves::kMenuSceneMission));
+    EXPECT_TRUE(game.GetStateSaves().GetRefusedFiles().empty());
+    ::testing::internal::CaptureStderr();
     EXPECT_FALSE(game.GetStateSaves().LoadMissionFile(4));
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("Mission file [Parameters/xpack4.bml] is missing"),
+              std::string::npos);
+    ASSERT_EQ(game.GetStateSaves().GetRefusedFiles().size(), 1u);
+    EXPECT_STREQ(game.GetStateSaves().GetRefusedFiles()[0].CStr(), "Parameters/xpack4.bml");
     EXPECT_FALSE(game.GetStateSaves().WriteState(nullptr));
 }
 

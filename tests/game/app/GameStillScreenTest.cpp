@@ -13,6 +13,7 @@
 #include "render/Renderer.h"
 #include "ui/Canvas2D.h"
 
+#include "support/GameStartFiles.h"
 #include "support/HeadlessSdl.h"
 #include "support/SaveFolderSandbox.h"
 
@@ -118,6 +119,7 @@ TEST_F(GameStillScreen, StillScreenIsDrawnOnlyWhenItsPictureChangesOrTheWindowAs
     ASSERT_NE(renderer, nullptr);
     int presented = 0;
     renderer->presentWatch = [&presented] { ++presented; };
+    WriteGameStartFiles();
     game.Init(static_cast<std::int32_t>(renderer->width), static_cast<std::int32_t>(renderer->height));
 
     StillTestClock clock;

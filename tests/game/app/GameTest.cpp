@@ -333,6 +333,7 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
             WriteParameterDocument({{"Data", {{"Name", std::string("translateThird")}}}}, false));
     // Without a language list the one fallback language needs no choice.
     GameOptions& options = GameOptions::Instance();
+    WriteGameStartFiles();
     game.Init(1280, 720);
     EXPECT_EQ(game.GetCurrentScreenId(), ScreenId::kStart);
 

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -200,6 +201,13 @@ TEST_F(LocalisationTest, LanguagesLoadTheirNumberedFilesAndFallBackForTheirMainF
     EXPECT_FALSE(localisation.LoadLanguage());
     EXPECT_EQ(WideTextOf(table.Translate("translateQuit")), u"Quit");
     EXPECT_EQ(WideTextOf(table.Translate("translateThree")), u"trzy");
+
+    // Both main files gone with the game's folder: the log says so.
+    for (const char* gone : {"Localisation/pol/Velmora.lan", "Localisation/eng/Velmora.lan"})
+        std::filesystem::remove(folder.PathOf(gone));
+    ::testing::internal::CaptureStderr();
+    EXPECT_FALSE(localisation.LoadLanguage());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Language file [Localisation/pol/Velmora.lan] is missing\n");
 }
 
 TEST_F(LocalisationTest, TextFilesReadWholeUnlessTheyAreWideText)

@@ -122,6 +122,30 @@ TEST_F(InterfaceManagerFiles, ThePcFormOfAFileTakesThePlainOnesPlace)
     EXPECT_EQ(manager.GetCurrentScreenIndex(), 0);
 }
 
+// Without a single file of the start-up or the full set there is no screen
+// to show and nothing moves on: the set's first file is named missing, for
+// the game to stop on.
+TEST_F(InterfaceManagerFiles, ASetWithoutAnyFileNamesItsFirstFileMissing)
+{
+    PutDocument("Parameters/InterfaceInit1.bml", {InterfaceScreenElement(100)});
+    ::testing::internal::CaptureStderr();
+    Load(true);
+    EXPECT_TRUE(manager.GetRefusedFiles().empty());
+    Load(false);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Interface file [Parameters/Interface1.bml] is missing\n");
+    ASSERT_EQ(manager.GetRefusedFiles().size(), 1u);
+    EXPECT_STREQ(manager.GetRefusedFiles()[0].CStr(), "Parameters/Interface1.bml");
+
+    // The game's folder gone after the start.
+    std::filesystem::remove(folder.PathOf("Parameters/InterfaceInit1.bml"));
+    ::testing::internal::CaptureStderr();
+    Load(true);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Interface file [Parameters/InterfaceInit1.bml] is missing\n");
+    ASSERT_EQ(manager.GetRefusedFiles().size(), 1u);
+    EXPECT_STREQ(manager.GetRefusedFiles()[0].CStr(), "Parameters/InterfaceInit1.bml");
+    EXPECT_EQ(manager.GetScreenCount(), 0u);
+}
+
 TEST_F(InterfaceManagerFiles, ElementsReachOnlyScreensAndFontsReadBeforeThem)
 {
     PutDocument("Parameters/Interface1.bml",

@@ -12,6 +12,7 @@
 #include "render/Renderer.h"
 #include "ui/Canvas2D.h"
 
+#include "support/GameStartFiles.h"
 #include "support/HeadlessSdl.h"
 #include "support/ParameterFileWriter.h"
 #include "support/SaveFolderSandbox.h"
@@ -54,6 +55,7 @@ protected:
     void SetUp() override
     {
         SaveFolderSandbox::SetUp();
+        WriteGameStartFiles();
         // As a process starts: no language chosen and no text translated,
         // where other suites chose one and filled the program's table.
         GameOptions::Instance().languageIndex = -1;
@@ -93,8 +95,10 @@ protected:
     Game game;
 };
 
-// The same game over a renderer started on the Direct3D 11 stand-in.
-class GameRendererTest : public GameFrameTest
+// The same game over a renderer of that size started on the Direct3D 11
+// stand-in.
+template <std::int32_t Width, std::int32_t Height>
+class SizedGameRendererTest : public GameFrameTest
 {
 protected:
     void SetUp() override
@@ -102,8 +106,8 @@ protected:
         GameFrameTest::SetUp();
         UseHeadlessSdl();
         DAL_Device::SetRequestedType(DAL_DEVICE_DX11);
-        ASSERT_TRUE(
-            GetRenderer()->Init(64, 64, false, 0, 0, &window, Renderer::kPathForward, 1, 0, 0, false, 2, false, 1));
+        ASSERT_TRUE(GetRenderer()->Init(Width, Height, false, 0, 0, &window, Renderer::kPathForward, 1, 0, 0, false, 2,
+                                        false, 1));
     }
     void TearDown() override
     {
@@ -112,8 +116,10 @@ protected:
         DeleteRenderer();
     }
 
-    DAL_HeadlessWindow window{64, 64};
+    DAL_HeadlessWindow window{Width, Height};
 };
+
+using GameRendererTest = SizedGameRendererTest<64, 64>;
 
 // Frames until the profile that a changed option started is saved.
 inline void FinishProfileSave(Game& game)

@@ -39,6 +39,23 @@ TEST_F(ParameterDatabaseFiles, ReadsTheNumberedFilesInOrderPastAGapAndTheFirstOf
     EXPECT_EQ(database.FindShip(9), nullptr);
 }
 
+// Without a single parameter file the screens and ships have nothing to be
+// drawn with: the first file is named missing, for the game to stop on.
+TEST_F(ParameterDatabaseFiles, NoFileAtAllNamesTheFirstMissing)
+{
+    for (const bool quadsOnly : {true, false})
+    {
+        ::testing::internal::CaptureStderr();
+        database.Load(quadsOnly);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Parameter file [Parameters/Parameters1.bml] is missing\n");
+        ASSERT_EQ(database.GetRefusedFiles().size(), 1u);
+        EXPECT_STREQ(database.GetRefusedFiles()[0].CStr(), "Parameters/Parameters1.bml");
+    }
+    PutDocument("Parameters/Parameters2.bml", {ShipElement(2, 2.0f)});
+    database.Load(false);
+    EXPECT_TRUE(database.GetRefusedFiles().empty());
+}
+
 TEST_F(ParameterDatabaseFiles, APackIdSkipsALaterFileForThisAndEveryLaterLoad)
 {
     PutDocument("Parameters/Parameters1.bml",

@@ -8,6 +8,8 @@
 
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "render/DebugTextGrid.h"
+#include "render/Renderer.h"
 #include "ui/Canvas2D.h"
 
 #include "support/GameFrameFixtures.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -113,11 +116,119 @@ TEST_F(GameRendererTest, AnAnswerCountsOnceTheNoticeIsDrawn)
     Canvas2D* canvas = Canvas2D::Instance();
     const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
     canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
-    notice.Draw(64, 1.0f);
+    notice.Draw(*GetRenderer(), 1.0f);
     canvas->End();
     EXPECT_FALSE(notice.Update(2.5, true)) << "in the notice's first moments";
     EXPECT_FALSE(notice.Update(2.5 + StopNotice::kInputDelaySeconds, false));
     EXPECT_TRUE(notice.Update(2.5 + StopNotice::kInputDelaySeconds, true));
+}
+
+namespace
+{
+// A renderer of a screen's size, whose text grid holds a line per row.
+class StopNoticeScreenTest : public SizedGameRendererTest<1280, 720>
+{
+protected:
+    void Draw(StopNotice& notice) const
+    {
+        Canvas2D* canvas = Canvas2D::Instance();
+        const Vector4 white{1.0f, 1.0f, 1.0f, 1.0f};
+        canvas->Begin(Canvas2D::kOverlay, &white, false, false, nullptr);
+        notice.Draw(*GetRenderer(), 0.5625f);
+        canvas->End();
+    }
+
+    // The grid's rows that hold more than blanks, without the blanks
+    // around; each row's first column in first.
+    static std::vector<std::string> GridLines(std::vector<std::int32_t>* first = nullptr)
+    {
+        const DebugTextGrid& grid = *GetRenderer()->debugText;
+        std::vector<std::string> lines;
+        for (std::int32_t row = 0; row < grid.GetRows(); ++row)
+        {
+            const std::string text = grid.GetRowText(row);
+            const std::size_t from = text.find_first_not_of(' ');
+            if (from == std::string::npos)
+                continue;
+            lines.push_back(text.substr(from, text.find_last_not_of(' ') + 1 - from));
+            if (first)
+                first->push_back(static_cast<std::int32_t>(from));
+        }
+        return lines;
+    }
+};
+} // namespace
+
+// The notice's font read as the game starts: the game's folder gone
+// afterwards, the notice still draws its words in it, and writes nothing in
+// the built-in font.
+TEST_F(StopNoticeScreenTest, TheFontReadAtTheStartOutlivesTheGamesFolder)
+{
+    std::filesystem::create_directories(RootPath("Fonts"));
+    std::filesystem::copy_file(TOLV_DEJAVU_SANS, RootPath(StopNotice::kFontFile));
+    TranslationTable texts;
+    StopNotice notice;
+    notice.ReadFont();
+    std::filesystem::remove(RootPath(StopNotice::kFontFile));
+    notice.Raise(String("Parameters/Interface1.bml"), texts);
+    Draw(notice);
+    EXPECT_TRUE(GridLines().empty());
+    EXPECT_FALSE(notice.Update(0.0, false));
+    EXPECT_TRUE(notice.Update(StopNotice::kInputDelaySeconds, true)) << "drawn";
+}
+
+// Without its font the notice writes its words in the renderer's built-in
+// font, each line centred, the player's language in its single bytes; it
+// counts as drawn.
+TEST_F(StopNoticeScreenTest, WithoutItsFontTheWordsShowInTheBuiltInFont)
+{
+    TranslationTable texts;
+    texts.Entry(StopNotice::kTitle.key) = WString(u"Velmora kann nicht fortfahren");
+    texts.Entry(StopNotice::kQuit.key) = WString(u"Eine Taste drücken, um das Spiel zu beenden \u2192");
+    StopNotice notice;
+    notice.ReadFont();
+    notice.Raise(String("Parameters/Interface1.bml"), texts);
+    Draw(notice);
+    std::vector<std::int32_t> first;
+    const std::vector<std::string> lines = GridLines(&first);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Velmora kann nicht fortfahren",
+                                               "This file of the game cannot be read:", "Parameters/Interface1.bml",
+                                               "Install the game again, or remove the mod that changes it.",
+                                               "Eine Taste dr\xFC"
+                                               "cken, um das Spiel zu beenden ?"}));
+    // Centred on one another, half a cell apart at most.
+    for (std::size_t line = 0; line < lines.size(); ++line)
+        EXPECT_NEAR(2 * first[line] + static_cast<std::int32_t>(lines[line].size()),
+                    2 * first[0] + static_cast<std::int32_t>(lines[0].size()), 1)
+            << lines[line];
+    EXPECT_FALSE(notice.Update(0.0, false));
+    EXPECT_TRUE(notice.Update(StopNotice::kInputDelaySeconds, true)) << "drawn";
+}
+
+// A game whose folder went away before it read its start-up files no
+// longer waits on its boot picture for screens that never come: it stops as
+// it starts, naming the first file it missed, and ends failed.
+TEST_F(GameFrameTest, AGameWithoutItsStartUpFilesStopsAsItStarts)
+{
+    double now = 0.0;
+    game.SetNoticeClock([&now] { return now; });
+    std::filesystem::remove_all(RootPath("Parameters"));
+    ::testing::internal::CaptureStderr();
+    game.Init(1280, 720);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    for (const char* line : {"Parameter file [Parameters/Parameters1.bml] is missing",
+                             "Interface file [Parameters/InterfaceInit1.bml] is missing",
+                             "velmora: the game cannot go on without [Parameters/Parameters1.bml]"})
+        EXPECT_NE(said.find(line), std::string::npos) << line << " in:\n" << said;
+    ASSERT_TRUE(game.GetStopNotice().IsRaised());
+    bool running = true;
+    for (int frame = 0; frame < 400 && running; ++frame)
+    {
+        now += 0.1;
+        running = game.Update(0.1f);
+    }
+    EXPECT_FALSE(running);
+    EXPECT_EQ(game.GetExitStatus(), StopNotice::kExitStatus);
 }
 
 // A menus' file that does not read stops the game on the next frame: the

@@ -14,6 +14,7 @@
 
 #include "SpecialFolderSandbox.h"
 #include "support/CarrierScene.h"
+#include "support/GameStartFiles.h"
 #include "support/InterfaceDrawingTest.h"
 #include "support/WideTextOf.h"
 
@@ -56,6 +57,7 @@ protected:
         GetTranslationTable() = TranslationTable();
         ASSERT_TRUE(InitSpecialFolders());
         game.SetScreens(&screens);
+        WriteGameStartFiles();
         game.Init(64, 64);
         ReadCarrierRecords();
         std::vector<ParameterElement> elements{{"SCREEN", {{"ID", kUpgradesScreen}}},
