@@ -42,6 +42,8 @@ namespace
             wake_.notify_all();
         }
 
+        std::uint64_t FinishedTransfers() const { return finishedCount_.load(std::memory_order_relaxed); }
+
         void SetHeld(bool held)
         {
             {
@@ -77,6 +79,7 @@ namespace
                 guard.unlock();
                 Transfer(*running_);
                 running_->done.store(true, std::memory_order_release);
+                finishedCount_.fetch_add(1, std::memory_order_relaxed);
                 guard.lock();
                 running_.reset();
                 finished_.notify_all();
@@ -90,6 +93,7 @@ namespace
         std::shared_ptr<AsyncFileRequest> running_;
         bool stopping_ = false;
         int holds_ = 0;
+        std::atomic<std::uint64_t> finishedCount_{0};
         std::thread thread_;
     };
 
@@ -108,6 +112,11 @@ void AsyncFileIo::Submit(const std::shared_ptr<AsyncFileRequest>& request)
 void AsyncFileIo::Cancel(const std::shared_ptr<AsyncFileRequest>& request)
 {
     GetWorker().Cancel(request);
+}
+
+std::uint64_t AsyncFileIo::FinishedTransfers()
+{
+    return GetWorker().FinishedTransfers();
 }
 
 AsyncFileIo::Hold::Hold()

@@ -28,6 +28,9 @@ namespace AsyncFileIo
     // Drops the request if it has not started, else waits for it to finish;
     // a disk transfer always ends, so the wait is bounded.
     void Cancel(const std::shared_ptr<AsyncFileRequest>& request);
+    // How many transfers the worker has finished; a count that moves says
+    // the worker is busy, not stuck.
+    std::uint64_t FinishedTransfers();
 
     // While one exists the worker starts no transfer, as a disk that does
     // not answer would; for tests of the readers' waits.

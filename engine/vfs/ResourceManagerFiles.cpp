@@ -1,5 +1,6 @@
 #include "vfs/ResourceManager.h"
 
+#include "vfs/AsyncFileIo.h"
 #include "vfs/DataFormat.h"
 #include "vfs/FileStream.h"
 #include "vfs/OpenRequest.h"
@@ -18,10 +19,11 @@ namespace
 {
     using SharedLock = std::shared_lock<std::shared_mutex>;
 
-    // How long a whole-file read waits before it is reported stuck, and
-    // before it is given up. Both are times, not counts of waits: on a busy
-    // machine the I/O worker may reach a read only after half a second, and
-    // that read is slow, not stuck.
+    // A whole-file read is reported stuck once the I/O worker has finished
+    // nothing for this long while the read waited, and given up after the
+    // second limit. Both are times, not counts of waits: on a busy machine
+    // the worker may reach a read only after a second, or after the long
+    // transfers queued before it, and that read is slow, not stuck.
     constexpr std::chrono::milliseconds kReportStuckAfter{2000};
     constexpr std::chrono::milliseconds kGiveUpAfter{30000};
     // A longer gap between two looks at the read, as when the process was
@@ -250,24 +252,36 @@ std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFileNow(const String& pa
 
 bool ResourceManager::WaitForTransfer(const String& path, Stream& stream, std::uint32_t length)
 {
-    auto lastLook = std::chrono::steady_clock::now();
-    std::chrono::steady_clock::duration waited{};
+    using Clock = std::chrono::steady_clock;
+    auto lastLook = Clock::now();
+    Clock::duration waited{};
+    Clock::duration stalled{};
+    std::uint64_t finished = AsyncFileIo::FinishedTransfers();
     bool reported = false;
+    const auto report = [&] {
+        std::fprintf(stderr, "DeadLock while reading async file [%s] -> [Size:%u Transfered:%u Err:%d]\n", path.CStr(),
+                     length, stream.GetBytesTransferred(), stream.IsOk() ? 1 : 0);
+        reported = true;
+    };
     // Drives the file system itself, so that the read completes also when
     // no main loop runs.
     while (stream.IsOk() && stream.GetBytesTransferred() != length)
     {
-        const auto now = std::chrono::steady_clock::now();
-        waited += std::min<std::chrono::steady_clock::duration>(now - lastLook, kLongestCountedGap);
+        const auto now = Clock::now();
+        const Clock::duration step = std::min<Clock::duration>(now - lastLook, kLongestCountedGap);
         lastLook = now;
+        waited += step;
+        const std::uint64_t finishedNow = AsyncFileIo::FinishedTransfers();
+        stalled = finishedNow == finished ? stalled + step : Clock::duration{};
+        finished = finishedNow;
         if (waited >= kGiveUpAfter)
-            return false;
-        if (!reported && waited >= kReportStuckAfter)
         {
-            std::fprintf(stderr, "DeadLock while reading async file [%s] -> [Size:%u Transfered:%u Err:%d]\n",
-                         path.CStr(), length, stream.GetBytesTransferred(), stream.IsOk() ? 1 : 0);
-            reported = true;
+            if (!reported)
+                report();
+            return false;
         }
+        if (!reported && stalled >= kReportStuckAfter)
+            report();
         AdvanceAsyncFileIo(0.0f);
         PurgeArchives();
         if (watcher_)
