@@ -7,8 +7,14 @@
 #include "dal/DAL_Device.h"
 
 #include <cstring>
+#include <utility>
 
 VideoStream* VideoStream::Create(const char* path, bool audio, std::int32_t extra)
+{
+    return Create(path, audio, extra, VideoStreamTiming::System());
+}
+
+VideoStream* VideoStream::Create(const char* path, bool audio, std::int32_t extra, const VideoStreamTiming& timing)
 {
     const char* dot = path != nullptr ? std::strrchr(path, '.') : nullptr;
     if (dot == nullptr)
@@ -16,9 +22,13 @@ VideoStream* VideoStream::Create(const char* path, bool audio, std::int32_t extr
     const char* extension = dot + 1;
     VideoStream* stream = nullptr;
     if (std::strcmp(extension, "ogv") == 0)
-        stream = new VideoStreamTheora(path, audio, extra);
+        stream = new VideoStreamTheora(path, audio, extra, timing, &CreateUserStreamVideoSound);
     else if (std::strcmp(extension, "wmv") == 0 || std::strcmp(extension, "avi") == 0)
-        stream = new VideoStreamDirectShow(path, audio, extra);
+    {
+        DirectShowStreamSetup setup = DirectShowStreamSetup::System();
+        setup.timing = timing;
+        stream = new VideoStreamDirectShow(path, audio, extra, std::move(setup));
+    }
     else
         return nullptr;
     if (!stream->IsValid())

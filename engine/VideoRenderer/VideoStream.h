@@ -1,6 +1,7 @@
 #pragma once
 
 #include "VideoRenderer/VideoStreamInfo.h"
+#include "VideoRenderer/VideoStreamTiming.h"
 
 #include "core/RefHolder.h"
 #include "dal/DAL_Texture2D.h"
@@ -38,6 +39,9 @@ public:
     // turns out invalid, gives null. The caller disposes of
     // the result with Destroy. extra is handed on and not used.
     static VideoStream* Create(const char* path, bool audio, std::int32_t extra);
+    // The same, pacing its pictures by the clock given: a test holds a video
+    // at one moment with a clock of its own.
+    static VideoStream* Create(const char* path, bool audio, std::int32_t extra, const VideoStreamTiming& timing);
 
     VideoStream();
     virtual ~VideoStream();

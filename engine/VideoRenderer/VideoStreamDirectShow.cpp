@@ -45,11 +45,6 @@ DirectShowStreamSetup DirectShowStreamSetup::System()
             [] { return GetSoundManager()->GetMasterVolume(); }};
 }
 
-VideoStreamDirectShow::VideoStreamDirectShow(const char* path, bool audio, std::int32_t extra)
-    : VideoStreamDirectShow(path, audio, extra, DirectShowStreamSetup::System())
-{
-}
-
 VideoStreamDirectShow::VideoStreamDirectShow(const char* path, bool audio, std::int32_t, DirectShowStreamSetup setup)
     : path_(path != nullptr ? path : ""), setup_(std::move(setup)), audioEnabled_(audio)
 {

@@ -54,7 +54,6 @@ public:
     // volume.
     static constexpr std::uint32_t kVolumeRefreshCopies = 25;
 
-    VideoStreamDirectShow(const char* path, bool audio, std::int32_t extra);
     VideoStreamDirectShow(const char* path, bool audio, std::int32_t extra, DirectShowStreamSetup setup);
     ~VideoStreamDirectShow() override;
 

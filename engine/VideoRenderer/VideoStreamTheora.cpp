@@ -92,11 +92,6 @@ std::uint32_t ToMilliseconds(double seconds)
 
 VideoStreamTiming VideoStreamTiming::System() { return {&MonotonicMilliseconds, &SleepMilliseconds}; }
 
-VideoStreamTheora::VideoStreamTheora(const char* path, bool audio, std::int32_t extra)
-    : VideoStreamTheora(path, audio, extra, VideoStreamTiming::System(), &CreateUserStreamVideoSound)
-{
-}
-
 VideoStreamTheora::VideoStreamTheora(const char* path, bool audio, std::int32_t, VideoStreamTiming timing,
                                      VideoSoundFactory createSound)
     : path_(path != nullptr ? path : ""),

@@ -31,7 +31,6 @@ public:
     // How much of the file's end is searched for its last Theora page.
     static constexpr std::uint32_t kTailBytes = 65536;
 
-    VideoStreamTheora(const char* path, bool audio, std::int32_t extra);
     VideoStreamTheora(const char* path, bool audio, std::int32_t extra, VideoStreamTiming timing,
                       VideoSoundFactory createSound);
     ~VideoStreamTheora() override;

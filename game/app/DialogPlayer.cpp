@@ -264,7 +264,7 @@ void DialogPlayer::Start(std::int32_t number, std::int32_t mode)
         return;
     char path[64];
     std::snprintf(path, sizeof(path), kPortraitFormat, number);
-    stream_.reset(VideoStream::Create(path, true, 0));
+    stream_.reset(VideoStream::Create(path, true, 0, videoTiming_));
     if (!stream_ || !stream_->IsValid())
     {
         stream_.reset();

@@ -5,6 +5,7 @@
 #include "game/interface/TextLayout.h"
 #include "game/interface/Tween.h"
 
+#include "VideoRenderer/VideoStreamTiming.h"
 #include "core/RefHolder.h"
 #include "core/String.h"
 #include "dal/DAL_Texture2D.h"
@@ -114,6 +115,9 @@ public:
     // A transmission starts only while this says the player's ship lives;
     // never without it.
     void SetShipAliveTest(std::function<bool()> shipAlive) { shipAlive_ = std::move(shipAlive); }
+    // The clock the portrait videos, and the subtitles that follow them, play
+    // by from the next transmission on: the system's unless set.
+    void SetVideoTiming(VideoStreamTiming timing) { videoTiming_ = std::move(timing); }
     // The game's screen in pixels: the subtitle margin, the resolution scale
     // and the portrait's size follow it.
     void SetScreenSize(std::int32_t width, std::int32_t height);
@@ -233,4 +237,5 @@ private:
     std::unique_ptr<VisualEffectObject> effect_;
     GameSoundManager* sounds_ = nullptr;
     std::function<bool()> shipAlive_;
+    VideoStreamTiming videoTiming_ = VideoStreamTiming::System();
 };

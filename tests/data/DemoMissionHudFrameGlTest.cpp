@@ -157,16 +157,7 @@ TEST_F(DemoMissionHudFrameGlTest, TheGaugeFiguresKeepBelowTheTransmissionJustAft
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kFlight);
     const DialogPlayer& dialogs = DialogPlayer::Instance();
     ASSERT_EQ(dialogs.GetState(), DialogPlayer::kPlaying);
-    // The subtitle follows the transmission's video, which runs on the clock
-    // where the frames do not: a busy machine may not have reached its first
-    // line yet.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (dialogs.GetSubtitleAt(dialogs.GetStream()->GetPosition()) == nullptr &&
-           std::chrono::steady_clock::now() < deadline)
-    {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        Frame(kFlightFrameSeconds);
-    }
+    ASSERT_NE(dialogs.GetSubtitleAt(dialogs.GetStream()->GetPosition()), nullptr);
     const GoldenImage::Picture picture = RenderFrame();
     if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
         WriteOpaque(picture, std::string(folder) + "/undock-transmission.png");

@@ -51,6 +51,7 @@ TEST_F(DemoMissionPanelsFrameGlTest, InGermanTheBriefingsTransmissionWrapsAboveT
     };
     EXPECT_GT(promptInk(picture), 300);
     // The transmission plays to its end on the clock, then slides away.
+    LetTheTransmissionPlayOn();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (dialogs.GetState() == DialogPlayer::kPlaying && std::chrono::steady_clock::now() < deadline)
     {

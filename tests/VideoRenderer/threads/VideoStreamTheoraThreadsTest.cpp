@@ -326,6 +326,24 @@ TEST_F(VideoStreamTheoraTest, CreateOpensOgvFilesOnly)
     stream->Destroy();
 }
 
+// A caller's clock given to Create paces the stream: held, the stream stays
+// at its start however long the caller waits; moved on, the stream follows.
+TEST_F(VideoStreamTheoraTest, CreatePlaysByTheClockGiven)
+{
+    Put("long.ogv", OgvEncoder::Encode(Flat(120, 50)));
+    clock.SetFreeRunning(false);
+    VideoStream* stream = VideoStream::Create("long.ogv", false, 0, clock.Timing());
+    ASSERT_NE(stream, nullptr);
+    stream->Play();
+    ASSERT_TRUE(Eventually([&] { return stream->GetState() == VS_PLAYING; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    // The first picture and the one a frame after it show at once.
+    EXPECT_LE(stream->GetPosition(), 40u);
+    clock.Advance(1000);
+    EXPECT_TRUE(Eventually([&] { return stream->GetPosition() >= 1000; })) << stream->GetPosition();
+    stream->Destroy();
+}
+
 TEST_F(VideoStreamTheoraTest, DestroysAPlayingStream)
 {
     Put("long.ogv", OgvEncoder::Encode(Flat(120, 50, 2)));

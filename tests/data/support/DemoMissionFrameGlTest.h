@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DemoSetGameTest.h"
+#include "HoldableVideoClock.h"
 
 #include "game/app/DialogPlayer.h"
 #include "game/world/EffectPools.h"
@@ -75,6 +76,7 @@ protected:
     void TearDown() override
     {
         game.Shutdown();
+        DialogPlayer::Instance().SetVideoTiming(VideoStreamTiming::System());
         StopParticleEffects();
         DemoSetGameTest::TearDown();
     }
@@ -420,19 +422,22 @@ protected:
 
     // Into the first chapter's hangar, faded in, the language of the
     // set's list at that index; true once the briefing's transmission
-    // has slid in and plays (its video runs on the clock, so frames
-    // wait for it).
+    // has slid in and plays. Its video, and the subtitle that follows it,
+    // stay at their start until LetTheTransmissionPlayOn: they play on a
+    // clock, which frames slower than the game's would otherwise run past.
     bool EnterTheHangarUntilTheTransmissionPlays(std::int32_t language = 0)
     {
+        transmissionClock_.Hold();
+        DialogPlayer::Instance().SetVideoTiming(transmissionClock_.Timing());
         StartTheGame();
         RunToTheMainMenu(language);
         EnterTheFirstChapter();
         game.presentationAllowed = true;
         // The transmission's steps run as it is drawn; its stream opens on
-        // a thread of its own, which a busy machine keeps waiting.
+        // a thread of its own, which each frame waits for, so the frames
+        // are counted, however long a busy machine takes over them.
         const DialogPlayer& dialogs = DialogPlayer::Instance();
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (dialogs.GetState() != DialogPlayer::kPlaying && std::chrono::steady_clock::now() < deadline)
+        for (int frame = 0; frame < 30 * 30 && dialogs.GetState() != DialogPlayer::kPlaying; ++frame)
         {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             Frame(kFlightFrameSeconds);
@@ -446,6 +451,10 @@ protected:
         }
         return dialogs.GetState() == DialogPlayer::kPlaying;
     }
+
+    // The briefing's transmission plays on from where it was held, on the
+    // system's clock.
+    void LetTheTransmissionPlayOn() { transmissionClock_.Release(); }
 
     // A length of the 2D space (screen widths) in pixels.
     static int Pixels(float length) { return static_cast<int>(length * kMissionFrameWidth); }
@@ -484,6 +493,7 @@ protected:
 
     DAL_HeadlessWindow frameWindow_{kMissionFrameWidth, kMissionFrameHeight};
     int dumped_ = 0;
+    HoldableVideoClock transmissionClock_;
 };
 
 // The HUD's ammunition figure, in the weapon's orange.
