@@ -154,6 +154,7 @@ protected:
 
     void SetUp() override
     {
+        StartSharedStateAfresh();
         // The layout is read through the resource manager, from the
         // sandbox's current folder.
         GetResourceManager().SetRootFolder(String((std::filesystem::current_path().string() + "/").c_str()));
@@ -172,6 +173,35 @@ protected:
         SetLauncherMessageSink(nullptr);
         CloseLauncherLogFile();
         SDL_Quit();
+    }
+
+    // The scripts' commands act on the launcher's one state record, which
+    // lives as long as the process: each case starts with it as a fresh
+    // launcher has it, not with the language, working folder, open console
+    // or exit request that the last case's scripts left there.
+    static void StartSharedStateAfresh()
+    {
+        LauncherState& shared = GetLauncherState();
+        const LauncherState fresh;
+        shared.windowWidth = fresh.windowWidth;
+        shared.windowHeight = fresh.windowHeight;
+        shared.backgroundColor = fresh.backgroundColor;
+        shared.layoutFormat = fresh.layoutFormat;
+        shared.layoutFileName = fresh.layoutFileName;
+        shared.registryPath = fresh.registryPath;
+        shared.installedExeName = fresh.installedExeName;
+        shared.language = fresh.language;
+        shared.updateFileAddress = fresh.updateFileAddress;
+        shared.installerAddress = fresh.installerAddress;
+        shared.localInstallerPath = fresh.localInstallerPath;
+        shared.workingFolder = fresh.workingFolder;
+        shared.installedVersion = fresh.installedVersion;
+        shared.availableVersion = fresh.availableVersion;
+        shared.applicationId = fresh.applicationId;
+        shared.exitRequested = fresh.exitRequested;
+        shared.inspect = fresh.inspect;
+        shared.fps = fresh.fps;
+        shared.consoleShown = fresh.consoleShown;
     }
 
     static void WriteLayout(const char* name, std::int32_t form, const LauncherRunBody& body,
