@@ -1,11 +1,12 @@
 #include "VideoRenderer/VideoStreamTheora.h"
 
-#include "tools/OgvEncoder.h"
 #include "support/VideoTestDoubles.h"
 #include "support/WaitUntilTrue.h"
+#include "tools/OgvEncoder.h"
 
 #include "TempFolder.h"
 #include "core/SystemInfo.h"
+#include "vfs/AsyncFileIo.h"
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,11 @@ protected:
         return std::make_unique<VideoStreamTheora>(name.c_str(), audio, 0, clock.Timing(),
                                                    FakeVideoSound::Factory(sounds));
     }
-    // On the real clock, whose idle steps of the thread take their 10 ms.
+    // On the real clock, whose idle steps of the thread take their 10 ms and
+    // whose waits for the thread's open give up after seconds, not after the
+    // fraction of a second the test clock's short waits add up to: a busy
+    // machine that keeps the thread or the disk off the processor that long
+    // makes no open fail.
     std::unique_ptr<VideoStreamTheora> OpenOnTheSystemClock(const std::string& name)
     {
         return std::make_unique<VideoStreamTheora>(name.c_str(), false, 0, VideoStreamTiming::System(),
@@ -62,6 +67,11 @@ protected:
     {
         const VideoStreamInfo* info = stream.GetInfo();
         std::vector<Rgba> pixels(std::size_t{info->width} * info->height);
+        if (pixels.empty())
+        {
+            ADD_FAILURE() << "The stream has no picture, state " << stream.GetState();
+            return {};
+        }
         EXPECT_TRUE(stream.CopyFrame(reinterpret_cast<std::uint8_t*>(pixels.data()), info->width * 4, false));
         return pixels[0];
     }
@@ -127,7 +137,7 @@ TEST_F(VideoStreamTheoraTest, ReadsSizeRateAndDurationOnceOpened)
         Put("clip.ogv", bytes);
 
         // Asked at once, the info waits for the thread's open.
-        std::unique_ptr<VideoStreamTheora> stream = Open("clip.ogv");
+        std::unique_ptr<VideoStreamTheora> stream = OpenOnTheSystemClock("clip.ogv");
         const VideoStreamInfo* info = stream->GetInfo();
         EXPECT_EQ(info->width, c.width);
         EXPECT_EQ(info->height, c.height);
@@ -140,6 +150,26 @@ TEST_F(VideoStreamTheoraTest, ReadsSizeRateAndDurationOnceOpened)
         EXPECT_EQ(black.r, 16);
         EXPECT_EQ(black.a, 255);
     }
+}
+
+// A disk that answers a second late, as a busy machine's may, holds the
+// open up and the info with it; neither gives up.
+TEST_F(VideoStreamTheoraTest, TheInfoWaitsForAnOpenThatTheDiskHoldsUp)
+{
+    Put("clip.ogv", OgvEncoder::Encode(Flat(100, 10)));
+    auto stall = std::make_unique<AsyncFileIo::Hold>();
+    std::unique_ptr<VideoStreamTheora> stream = OpenOnTheSystemClock("clip.ogv");
+    std::thread release([&] {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        stall.reset();
+    });
+    testing::internal::CaptureStderr();
+    const VideoStreamInfo* info = stream->GetInfo();
+    release.join();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(info->width, 32u);
+    EXPECT_EQ(info->durationMs, 400u);
+    EXPECT_EQ(stream->GetState(), VS_READY);
 }
 
 // A file with only one of the two tracks reaches its end too, and with the
