@@ -67,16 +67,20 @@ std::int32_t LocalPlatformServices::GetIndicatorState() const
     return busy_.load() == 0 ? 0 : saving_.active.load();
 }
 
+// The place is free before anyone hears the answer: a listener, or a thread
+// that saw what a listener published, may ask for the next job at once. The
+// event lives on the finishing job's stack, and the next job runs on this
+// worker only after this one has returned.
 void LocalPlatformServices::FinishJob(SlotEvent& event)
 {
-    Notify(&event);
     EndJob();
+    Notify(&event);
 }
 
 void LocalPlatformServices::FinishJob(SlotListEvent& event)
 {
-    GetSlotListEvents().Notify(&event);
     EndJob();
+    GetSlotListEvents().Notify(&event);
 }
 
 void LocalPlatformServices::EndJob()

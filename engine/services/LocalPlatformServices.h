@@ -36,7 +36,7 @@ public:
 
     // For the slot jobs, on the worker.
     void BeginJob() { saving_.active.store(1); }
-    // Notifies, then lets the next request in.
+    // Lets the next request in, then notifies.
     void FinishJob(SlotEvent& event);
     void FinishJob(SlotListEvent& event);
 

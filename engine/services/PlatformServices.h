@@ -12,7 +12,9 @@ struct SlotSaveInfo;
 // managed storage would answer. Slot requests run on a worker of the
 // service's own and answer through events on that worker: this list itself
 // carries SlotEvent, GetSlotListEvents SlotListEvent. At most one slot job
-// is pending; requests made meanwhile are refused and raise no event.
+// is pending; requests made meanwhile are refused and raise no event. A job
+// is no longer pending when its event is raised: a request made from a
+// listener, or after seeing what one published, is taken.
 class PlatformServices : public LockedListenerList
 {
 public:

@@ -325,7 +325,7 @@ void Game::SetSavingIndicator(bool on)
 
 bool Game::IsIdleIgnoringLock() const
 {
-    return !saveLoadPending && !savePending && !profileLoadPending && !profileSavePending;
+    return !saveLoadPending && !savePending && !profileLoadPending && !profileSavePending && !slotListRequested;
 }
 
 bool Game::Update(float seconds)
@@ -385,7 +385,7 @@ bool Game::Update(float seconds)
     // Changed options are saved as the profile once no other save-manager
     // request runs (a refused save would still overwrite its slot); a
     // refused save is tried again next frame.
-    if (IsIdleIgnoringLock() && !slotListRequested && GameOptions::Instance().SaveIfChanged())
+    if (IsIdleIgnoringLock() && GameOptions::Instance().SaveIfChanged())
         profileSavePending = true;
     missionIdle = true;
     RunScreenWork(GetCurrentScreenId(), seconds);

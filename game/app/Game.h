@@ -132,7 +132,8 @@ public:
     void SetSavingIndicator(bool on);
     // Paused, or the console is open.
     bool IsPaused() const { return paused || consolePaused; }
-    // No save, load or profile request is running, and no lock is set.
+    // No save, load, profile or slot-list request is running, and no lock is
+    // set.
     bool IsIdle() const { return IsIdleIgnoringLock() && !lock; }
     bool IsIdleIgnoringLock() const;
 

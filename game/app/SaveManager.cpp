@@ -78,21 +78,29 @@ SavePartList& SaveManager::NewParts()
 
 bool SaveManager::Save(std::int32_t campaign, std::int32_t chapter, bool autosave)
 {
-    if (!parts_ || !OpenStream(false))
-        return false;
+    const std::uint32_t slot = MakeSlotNumber(campaign, chapter, autosave);
+    if (requestOpen_)
+        return Refuse("save", slot, "the last request is not answered yet");
+    if (!parts_)
+        return Refuse("save", slot, "it has no parts");
+    if (!OpenStream(false))
+        return Refuse("save", slot, "the last save is not closed yet");
     campaign_ = campaign;
     chapter_ = chapter;
     autosave_ = autosave;
     if (!SlotImage::Write(*parts_, *image_))
-        return false;
+    {
+        image_.reset();
+        return Refuse("save", slot, "its image could not be written");
+    }
     RefreshIndicatorTexts();
     PlatformServices* services = PlatformServices::Instance();
     services->SetSlotMode(true);
     // A refused job raises no event: reporting it keeps the poll from
     // waiting for ever, and as no job writes from the image it goes at once
     // so that a later save can start.
-    if (services->SaveSlot(MakeSlotNumber(campaign, chapter, autosave), image_->GetData(),
-                           static_cast<std::uint32_t>(image_->Size()), BuildSaveInfo()) == 1)
+    if (Opened(services->SaveSlot(slot, image_->GetData(), static_cast<std::uint32_t>(image_->Size()), BuildSaveInfo()),
+               "save", slot))
         return true;
     image_.reset();
     return false;
@@ -100,25 +108,32 @@ bool SaveManager::Save(std::int32_t campaign, std::int32_t chapter, bool autosav
 
 bool SaveManager::LoadGame(std::int32_t campaign, std::int32_t chapter, bool autosave)
 {
+    const std::uint32_t slot = MakeSlotNumber(campaign, chapter, autosave);
+    if (requestOpen_)
+        return Refuse("load", slot, "the last request is not answered yet");
     if (loaded_ != nullptr)
-        return false;
+        return Refuse("load", slot, "the last load is not closed yet");
     campaign_ = -1;
     chapter_ = -1;
     RefreshIndicatorTexts();
     PlatformServices* services = PlatformServices::Instance();
     services->SetSlotMode(campaign != 0 || chapter != 0);
-    return services->LoadSlot(MakeSlotNumber(campaign, chapter, autosave), &loaded_, &loadedSize_) == 1;
+    return Opened(services->LoadSlot(slot, &loaded_, &loadedSize_), "load", slot);
 }
 
 bool SaveManager::ResaveLast()
 {
     if (!image_ || campaign_ < 1)
         return false;
+    const std::uint32_t slot = MakeSlotNumber(campaign_, chapter_, autosave_);
+    if (requestOpen_)
+        return Refuse("save", slot, "the last request is not answered yet");
     RefreshIndicatorTexts();
     PlatformServices* services = PlatformServices::Instance();
     services->SetSlotMode(true);
-    return services->SaveSlot(MakeSlotNumber(campaign_, chapter_, autosave_), image_->GetData(),
-                              static_cast<std::uint32_t>(image_->Size()), BuildSaveInfo()) == 1;
+    return Opened(
+        services->SaveSlot(slot, image_->GetData(), static_cast<std::uint32_t>(image_->Size()), BuildSaveInfo()),
+        "save", slot);
 }
 
 bool SaveManager::ParseLoaded()
@@ -141,13 +156,34 @@ bool SaveManager::ParseLoaded()
 
 bool SaveManager::RequestSlotList()
 {
+    if (requestOpen_)
+        return Refuse("slot list", kNoSlot, "the last request is not answered yet");
     PlatformServices* services = PlatformServices::Instance();
     services->HasFreeSpace(PlatformServices::kRequiredBytes);
-    return services->EnumerateSlots(false) == 1;
+    return Opened(services->EnumerateSlots(false), "slot list", kNoSlot);
+}
+
+bool SaveManager::Refuse(const char* request, std::int64_t slot, const char* reason)
+{
+    if (slot < 0)
+        std::fprintf(stderr, "Save manager: the %s was refused: %s\n", request, reason);
+    else
+        std::fprintf(stderr, "Save manager: the %s of slot %lld was refused: %s\n", request,
+                     static_cast<long long>(slot), reason);
+    return false;
+}
+
+bool SaveManager::Opened(int accepted, const char* request, std::int64_t slot)
+{
+    if (accepted != 1)
+        return Refuse(request, slot, "the platform services have a job pending");
+    requestOpen_ = true;
+    return true;
 }
 
 void SaveManager::ResetState()
 {
+    requestOpen_ = false;
     SetState(kPending);
     SetError(0);
     SetErrorDetail(0);

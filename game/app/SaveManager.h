@@ -21,7 +21,10 @@ struct SlotSaveInfo;
 // one slot image; a load reads an image and splits it into parts again.
 // Both finish on the services' worker: the game polls GetState every frame
 // (0 pending or idle, 1 done, 2 failed), parses and hands out the parts,
-// then calls ResetState and Close before the next request.
+// then calls ResetState and Close before the next request. One request is
+// open at a time, from its acceptance until ResetState takes its answer:
+// the state always answers that request. A refused request is named on
+// stderr.
 class SaveManager
 {
 public:
@@ -59,12 +62,15 @@ public:
     // Read only after the state turned 1.
     const std::vector<std::uint32_t>& GetSlotNumbers() const { return slotNumbers_; }
 
+    // A request was taken and its answer not yet reset. Main thread.
+    bool IsBusy() const { return requestOpen_; }
     std::int32_t GetState() const { return state_.load(std::memory_order_acquire); }
     std::int32_t GetError() const { return error_.load(std::memory_order_acquire); }
     std::int32_t GetErrorDetail() const { return errorDetail_.load(std::memory_order_acquire); }
     void SetState(std::int32_t state) { state_.store(state, std::memory_order_release); }
     void SetError(std::int32_t error) { error_.store(error, std::memory_order_release); }
     void SetErrorDetail(std::int32_t detail) { errorDetail_.store(detail, std::memory_order_release); }
+    // Takes the answer: the next request may start.
     void ResetState();
     // Drops the parts, the image and the loaded bytes; the retained copy stays.
     void Close();
@@ -115,6 +121,12 @@ private:
     bool OpenStream(bool forRead);
     void RefreshIndicatorTexts();
     void FreeLoaded();
+    // For a request of no one slot (the slot list).
+    static constexpr std::int64_t kNoSlot = -1;
+    // False, with a line on stderr naming the request and why it was refused.
+    static bool Refuse(const char* request, std::int64_t slot, const char* reason);
+    // Opens the request when the services took its job.
+    bool Opened(int accepted, const char* request, std::int64_t slot);
 
     std::unique_ptr<MemoryStream> image_;
     std::int32_t campaign_ = 0;
@@ -128,6 +140,7 @@ private:
     std::int32_t retainedFormat_ = 0;
     bool hasRetained_ = false;
     std::vector<std::uint32_t> slotNumbers_;
+    bool requestOpen_ = false;
     std::atomic<std::int32_t> state_{kPending};
     std::atomic<std::int32_t> error_{0};
     std::atomic<std::int32_t> errorDetail_{0};

@@ -52,7 +52,7 @@ bool SaveRequests::UpdatePendingStart(float seconds)
         }
         else
         {
-            state_.saveLoadPending = SaveManager::Instance().LoadGame(state_.campaign, state_.chapter, false);
+            StartSaveLoad(state_.chapter, false);
         }
         return true;
     }
@@ -65,10 +65,22 @@ bool SaveRequests::UpdatePendingStart(float seconds)
         SpecialObjectPools::Instance().Init();
         chapterBeforeSavedGame_ = state_.chapter;
         state_.chapter = 0;
-        state_.saveLoadPending = SaveManager::Instance().LoadGame(state_.campaign, 0, true);
+        StartSaveLoad(0, true);
         return true;
     }
     return false;
+}
+
+void SaveRequests::StartSaveLoad(std::int32_t chapter, bool autosave)
+{
+    state_.saveLoadPending = SaveManager::Instance().LoadGame(state_.campaign, chapter, autosave);
+    if (state_.saveLoadPending)
+        return;
+    // The start waited until no request ran, so a refusal is a fault of its
+    // own (the manager named it): the player learns that nothing loaded.
+    FinishSaveLoad(false);
+    state_.inputReady = true;
+    state_.setStartButtonReady(true);
 }
 
 std::int32_t SaveRequests::TakeSaveResult()
@@ -126,6 +138,7 @@ bool SaveRequests::PollProfile()
 
 bool SaveRequests::PollSlotList()
 {
+    RequestWantedSlotList();
     if (!state_.slotListRequested)
         return false;
     if (TakeSaveResult() == SaveManager::kPending)
@@ -230,6 +243,16 @@ bool SaveRequests::PollSaveLoad()
 
 void SaveRequests::RequestSlotList()
 {
-    if (SaveManager::Instance().RequestSlotList())
-        state_.slotListRequested = true;
+    slotListWanted_ = true;
+    RequestWantedSlotList();
+}
+
+void SaveRequests::RequestWantedSlotList()
+{
+    // A request still running (the profile save of options just changed)
+    // keeps the slot list waiting: its chapters are unlocked once it comes.
+    if (!slotListWanted_ || !state_.isIdleIgnoringLock())
+        return;
+    slotListWanted_ = false;
+    state_.slotListRequested = SaveManager::Instance().RequestSlotList();
 }

@@ -67,7 +67,8 @@ public:
     bool PollSlotList();
     // The save load's answer: the loaded mission, or the menus again.
     bool PollSaveLoad();
-    // Asks for the save slots; PollSlotList takes the answer.
+    // Asks for the save slots once no other request runs; PollSlotList
+    // takes the answer.
     void RequestSlotList();
     // The save manager's finished load: the saved mission, or a notice that
     // it could not be read (missing, cut off or damaged), closing to the
@@ -82,7 +83,13 @@ public:
     bool LoadFromFile(std::int32_t number);
 
 private:
+    // The load of a later chapter's save or of the autosave; a refused one
+    // shows that the save could not be loaded.
+    void StartSaveLoad(std::int32_t chapter, bool autosave);
+    void RequestWantedSlotList();
+
     State state_;
+    bool slotListWanted_ = false;
     // The chapter chosen before the saved game's load set none, for its
     // start anew should the load fail.
     std::int32_t chapterBeforeSavedGame_ = -1;

@@ -156,11 +156,7 @@ TEST_F(GameFrameTest, AStartAskedForWhileTheSaveManagerIsBusyLoadsOnceItIsFree)
     screens.current = ScreenId::kMainMenu;
     for (const bool savedGame : {false, true})
     {
-        game.campaign = 1;
-        game.chapter = 2;
-        game.pendingNewMission = !savedGame;
-        game.pendingSaveLoad = savedGame;
-        game.startCountdown = 0.5f;
+        AskForChapterStart(savedGame, 0.5f);
         game.profileSavePending = true;
         SaveManager::Instance().ResetState();
         for (int frame = 0; frame < 10; ++frame)

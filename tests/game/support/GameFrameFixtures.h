@@ -90,6 +90,17 @@ protected:
         ASSERT_FALSE(game.profileLoadPending);
     }
 
+    // The briefing's start of chapter 2 of campaign 1, or of the campaign's
+    // saved game, due once the countdown has run.
+    void AskForChapterStart(bool savedGame, float countdown)
+    {
+        game.campaign = 1;
+        game.chapter = 2;
+        game.pendingNewMission = !savedGame;
+        game.pendingSaveLoad = savedGame;
+        game.startCountdown = countdown;
+    }
+
     GameTestScreens screens;
     std::int32_t languageIndex = GameOptions::Instance().languageIndex;
     Game game;

@@ -28,17 +28,11 @@ namespace
             PartyRelations::Instance() = PartyRelations();
         }
 
-        // The finished state of a request the save manager took.
+        // The finished state of a request the save manager took at once.
         static std::int32_t Finished(const std::function<bool()>& request)
         {
             SaveManager& saves = SaveManager::Instance();
-            bool taken = false;
-            for (int attempt = 0; attempt < 1000000 && !taken; ++attempt)
-            {
-                taken = request();
-                if (!taken)
-                    std::this_thread::yield();
-            }
+            const bool taken = request();
             EXPECT_TRUE(taken);
             const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
             while (taken && saves.GetState() == SaveManager::kPending && std::chrono::steady_clock::now() < limit)

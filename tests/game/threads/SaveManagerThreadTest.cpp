@@ -45,25 +45,27 @@ namespace
         // are not removed under it.
         void TearDown() override
         {
+            // A case that failed while it held the worker lets it go.
+            gate.Open();
             PlatformServices::DestroyInstance();
             SaveManager::DestroyInstance();
         }
 
-        // The finished state of the request; a job lets the next request in
-        // only just after its event, so a refused request is made again.
+        // The finished state of the request, which the manager must take at
+        // once: the answer before it was taken and its job is over.
         static std::int32_t Finished(const std::function<bool()>& request)
         {
             SaveManager& saves = SaveManager::Instance();
-            bool taken = false;
-            for (int attempt = 0; attempt < 1000000 && !taken; ++attempt)
-            {
-                taken = request();
-                if (!taken)
-                    std::this_thread::yield();
-            }
+            const bool taken = request();
             EXPECT_TRUE(taken);
+            return taken ? WaitForAnswer() : saves.GetState();
+        }
+
+        static std::int32_t WaitForAnswer()
+        {
+            SaveManager& saves = SaveManager::Instance();
             const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-            while (taken && saves.GetState() == SaveManager::kPending && std::chrono::steady_clock::now() < limit)
+            while (saves.GetState() == SaveManager::kPending && std::chrono::steady_clock::now() < limit)
                 std::this_thread::yield();
             return saves.GetState();
         }
@@ -97,7 +99,9 @@ TEST_F(SaveManagerTest, SavesGoToTheirSlotsAndLoadBackAsParts)
     SaveManager& saves = SaveManager::Instance();
     ASSERT_EQ(SaveParts(2, 5, false, {{SavePart::kLogic, "abc"}, {SavePart::kGameState, "state"}}),
               SaveManager::kSucceeded);
-    // The image stays open until Close: another save cannot start.
+    // The image stays open until Close: another save cannot start, though
+    // its answer was taken.
+    saves.ResetState();
     saves.NewParts().push_back(SavePart{SavePart::kLogic, PT_BINARY, SaveTestStream("x")});
     EXPECT_FALSE(saves.Save(2, 5, false));
     Done();
@@ -146,25 +150,35 @@ TEST_F(SaveManagerTest, AMissingOrDamagedSlotEndsInFailure)
     Done();
 }
 
-TEST_F(SaveManagerTest, ARefusedSlotJobIsReportedAndTheNextRequestCanStart)
+// The answer the game sees is its request's, and the next request made on
+// seeing it starts at once: here the services' worker is still held inside
+// the answer's event, after the manager's listener.
+TEST_F(SaveManagerTest, TheNextRequestStartsAsSoonAsTheAnswerIsTakenAndNotBefore)
 {
     SaveManager& saves = SaveManager::Instance();
     events.hook = [&] { gate.WaitInside(); };
     PlatformServices::Instance()->AddListener(&events);
     ASSERT_EQ(SaveParts(1, 1, false, {{SavePart::kLogic, "first"}}), SaveManager::kSucceeded);
     gate.WaitUntilInside();
-    Done();
 
-    // The first job is still pending: the services refuse, and no event
-    // will ever follow.
+    // Until the answer is taken no other request starts, so none can answer
+    // in its place.
+    EXPECT_TRUE(saves.IsBusy());
+    EXPECT_FALSE(saves.RequestSlotList());
+    Done();
+    EXPECT_FALSE(saves.IsBusy());
+    ASSERT_TRUE(saves.LoadGame(1, 1, false));
+    EXPECT_TRUE(saves.IsBusy());
     saves.NewParts().push_back(SavePart{SavePart::kLogic, PT_BINARY, SaveTestStream("second")});
     EXPECT_FALSE(saves.Save(1, 2, false));
-    EXPECT_FALSE(saves.LoadGame(1, 1, false));
     EXPECT_EQ(saves.GetState(), SaveManager::kPending);
 
     gate.Open();
-    events.WaitFor(1);
-    events.hook = nullptr;
+    ASSERT_EQ(WaitForAnswer(), SaveManager::kSucceeded);
+    ASSERT_TRUE(saves.ParseLoaded());
+    ASSERT_EQ(saves.GetParts()->size(), 1u);
+    EXPECT_EQ(SavedPartBytes((*saves.GetParts())[0]), "first");
+    Done();
     EXPECT_EQ(SaveParts(1, 2, false, {{SavePart::kLogic, "second"}}), SaveManager::kSucceeded);
     Done();
 }

@@ -11,10 +11,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -32,36 +30,17 @@ namespace
 
         void TearDown() override { PlatformServices::DestroyInstance(); }
 
-        // A job lets the next request in just after its event, so a request
-        // made right after an event may still be refused: ask until it is
-        // taken.
-        static int Accepted(const std::function<int()>& request)
-        {
-            int accepted = 0;
-            for (int attempt = 0; attempt < 1000000 && accepted == 0; ++attempt)
-            {
-                accepted = request();
-                if (accepted == 0)
-                    std::this_thread::yield();
-            }
-            return accepted;
-        }
-
         SlotEvent Save(std::uint32_t slot, const std::string& bytes, const SlotSaveInfo& info = SlotSaveInfo())
         {
             const std::size_t before = slotEvents_.Events().size();
-            EXPECT_EQ(Accepted([&] {
-                          return services_->SaveSlot(slot, bytes.data(), static_cast<std::uint32_t>(bytes.size()),
-                                                     info);
-                      }),
-                      1);
+            EXPECT_EQ(services_->SaveSlot(slot, bytes.data(), static_cast<std::uint32_t>(bytes.size()), info), 1);
             return slotEvents_.WaitFor(before + 1).back();
         }
 
         std::vector<SlotInfo> List(bool withFileInfo)
         {
             const std::size_t before = listEvents_.Events().size();
-            EXPECT_EQ(Accepted([&] { return services_->EnumerateSlots(withFileInfo); }), 1);
+            EXPECT_EQ(services_->EnumerateSlots(withFileInfo), 1);
             SlotListEvent event = listEvents_.WaitFor(before + 1).back();
             EXPECT_EQ(event.result, SlotEvent::kSuccess);
             std::sort(event.slots.begin(), event.slots.end(),
@@ -120,7 +99,7 @@ TEST_F(PlatformServicesTest, ASavedSlotLoadsBackAndAFailedLoadClearsTheCallersVa
 
     void* data = nullptr;
     std::uint32_t size = 0;
-    ASSERT_EQ(Accepted([&] { return services_->LoadSlot(7, &data, &size); }), 1);
+    ASSERT_EQ(services_->LoadSlot(7, &data, &size), 1);
     SlotEvent loaded = slotEvents_.WaitFor(3).back();
     EXPECT_EQ(loaded.kind, SlotEvent::kLoad);
     EXPECT_EQ(loaded.result, SlotEvent::kSuccess);
@@ -130,7 +109,7 @@ TEST_F(PlatformServicesTest, ASavedSlotLoadsBackAndAFailedLoadClearsTheCallersVa
 
     data = &size;
     size = 99;
-    ASSERT_EQ(Accepted([&] { return services_->LoadSlot(8, &data, &size); }), 1);
+    ASSERT_EQ(services_->LoadSlot(8, &data, &size), 1);
     loaded = slotEvents_.WaitFor(4).back();
     EXPECT_EQ(loaded.result, SlotEvent::kFailure);
     EXPECT_EQ(loaded.slot, 8u);
@@ -142,11 +121,7 @@ TEST_F(PlatformServicesTest, ASaveWritesTheBytesItWasGivenEvenWhenTheCallerFrees
 {
     auto bytes = std::make_unique<std::string>(4096, 'a');
     const std::size_t before = slotEvents_.Events().size();
-    ASSERT_EQ(Accepted([&] {
-                  return services_->SaveSlot(9, bytes->data(), static_cast<std::uint32_t>(bytes->size()),
-                                             SlotSaveInfo());
-              }),
-              1);
+    ASSERT_EQ(services_->SaveSlot(9, bytes->data(), static_cast<std::uint32_t>(bytes->size()), SlotSaveInfo()), 1);
     // A game shutting down frees its slot image while the worker still runs.
     bytes->assign(4096, 'b');
     bytes.reset();
@@ -154,7 +129,10 @@ TEST_F(PlatformServicesTest, ASaveWritesTheBytesItWasGivenEvenWhenTheCallerFrees
     EXPECT_EQ(ReadFile(SavePath("slot9.sav")), std::string(4096, 'a'));
 }
 
-TEST_F(PlatformServicesTest, RequestsWithoutDataOrWhileAJobIsPendingAreRefusedWithoutAnEvent)
+// A job is over once its event is raised: a request made by its listener is
+// taken, and only the job it queued, still waiting behind the worker, refuses
+// the requests after it.
+TEST_F(PlatformServicesTest, TheAnswersListenerMayAskForTheNextJobWhichRefusesOthersUntilItIsDone)
 {
     const char byte = 'x';
     EXPECT_EQ(services_->SaveSlot(1, nullptr, 4, SlotSaveInfo()), 0);
@@ -162,24 +140,27 @@ TEST_F(PlatformServicesTest, RequestsWithoutDataOrWhileAJobIsPendingAreRefusedWi
     EXPECT_EQ(services_->LoadSlot(1, nullptr, nullptr), 0);
 
     Gate gate;
-    slotEvents_.hook = [&] { gate.WaitInside(); };
+    int listingTaken = -1;
+    slotEvents_.hook = [&] {
+        listingTaken = services_->EnumerateSlots(false);
+        gate.WaitInside();
+    };
     ASSERT_EQ(services_->SaveSlot(1, &byte, 1, SlotSaveInfo()), 1);
     gate.WaitUntilInside();
+    EXPECT_EQ(listingTaken, 1);
     void* data = nullptr;
     std::uint32_t size = 0;
     EXPECT_EQ(services_->SaveSlot(2, &byte, 1, SlotSaveInfo()), 0);
     EXPECT_EQ(services_->LoadSlot(1, &data, &size), 0);
     EXPECT_EQ(services_->EnumerateSlots(false), 0);
-    EXPECT_EQ(services_->GetIndicatorState(), 1);
     gate.Open();
-    ASSERT_EQ(slotEvents_.WaitFor(1).size(), 1u);
-    slotEvents_.hook = nullptr;
 
-    ASSERT_EQ(Accepted([&] { return services_->EnumerateSlots(false); }), 1);
-    const std::vector<SlotInfo> slots = listEvents_.WaitFor(1).back().slots;
-    ASSERT_EQ(slots.size(), 1u);
-    EXPECT_EQ(slots[0].slot, 1u);
+    const std::vector<SlotListEvent> lists = listEvents_.WaitFor(1);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists[0].slots.size(), 1u);
+    EXPECT_EQ(lists[0].slots[0].slot, 1u);
     EXPECT_EQ(slotEvents_.Events().size(), 1u);
+    EXPECT_EQ(services_->GetIndicatorState(), 0);
 }
 
 TEST_F(PlatformServicesTest, ListingTakesOnlySlotFilesAndCopiesIconsThatExist)
