@@ -279,3 +279,31 @@ function(tolv_bench_folder name)
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPENDS} tolv_bench_main)
   set_property(GLOBAL APPEND PROPERTY TOLV_BENCH_PROGRAMS bench_${name})
 endfunction()
+
+# tolv_link_sanitizer_defaults()
+# In a sanitized build, links the sanitizers' defaults (SanitizerDefaults.cpp)
+# into every program made so far, tests, tools and the game alike: the tests
+# run them all under the sanitizers, and a program left without them meets
+# the faults those defaults keep away. Called once every folder is added.
+function(tolv_link_sanitizer_defaults)
+  if(NOT TOLV_SANITIZE)
+    return()
+  endif()
+  add_library(tolv_sanitizer_defaults OBJECT "${PROJECT_SOURCE_DIR}/cmake/SanitizerDefaults.cpp")
+  # The runtimes read these before they start, and a program built without
+  # the sanitizers (vitrel_es2_probe) links them as well.
+  target_compile_options(tolv_sanitizer_defaults PRIVATE -fno-sanitize=all)
+  set(folders "${PROJECT_SOURCE_DIR}")
+  while(folders)
+    list(POP_FRONT folders folder)
+    get_property(targets DIRECTORY "${folder}" PROPERTY BUILDSYSTEM_TARGETS)
+    foreach(target ${targets})
+      get_target_property(type ${target} TYPE)
+      if(type STREQUAL "EXECUTABLE")
+        target_link_libraries(${target} PRIVATE tolv_sanitizer_defaults)
+      endif()
+    endforeach()
+    get_property(subfolders DIRECTORY "${folder}" PROPERTY SUBDIRECTORIES)
+    list(APPEND folders ${subfolders})
+  endwhile()
+endfunction()

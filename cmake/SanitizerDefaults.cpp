@@ -1,8 +1,18 @@
+// Every program of a sanitized build links these defaults.
+//
 // Tests ask the heap for impossible sizes on purpose: the sanitizers must
 // answer with null, as the C library does, instead of stopping the program.
-// The GL driver keeps thread-local data in modules it loads at run time;
-// the leak checker's walk of such dynamic thread-local blocks can fault on
-// them, so it scans only the static ones, where all of ours live.
+//
+// The GL driver keeps thread-local data in modules it loads at run time,
+// which the C library places in blocks taken from malloc. Where such a block
+// starts 16 bytes past a page boundary, the sanitizer runtime takes the 16
+// bytes before it for the header an old C library put there and reads the
+// block's start and size from them; here they are the heap's own chunk
+// header, so the leak checker at exit scans from an address near zero and
+// its tracer dies on signal 11 ("LeakSanitizer has encountered a fatal
+// error") in the runs where the heap happened to put the block there. The
+// leak checker therefore scans only the static thread-local blocks, where
+// all of ours live.
 extern "C" const char* __asan_default_options()
 {
     return "allocator_may_return_null=1:intercept_tls_get_addr=0";
