@@ -30,9 +30,23 @@ extern "C" const char* __tsan_default_options()
 // locks. Its guard of the voice being mixed keeps other threads out, so no
 // deadlock follows. Both stacks lie inside FAudio's mix, called through
 // SDL's mutex calls, and SDL has no frame pointers to unwind past.
+//
+// OpenAL Soft 1.19 hands events to a thread of its own per context through
+// a ring buffer: it copies an event in with memcpy and publishes it with an
+// atomic store, which the thread reads with an atomic load before it copies
+// the event out. The library is not built with the thread sanitizer, which
+// sees the two copies (they go through its memcpy) but not the atomics
+// between them. Destroying a context copies in the event that ends the
+// thread; where the thread had not yet gone to sleep on its semaphore, as on
+// a busy machine for a context made a moment before, it reads that event
+// at once and the sanitizer reports the two copies as a race: in about one
+// of three contexts destroyed just after they were made, never in one kept
+// for 20 ms. The library's own calls of the intercepted functions are left
+// out; every access of ours, and every lock, is still watched.
 extern "C" const char* __tsan_default_suppressions()
 {
-    return "deadlock:libSDL2-2.0.so\n";
+    return "deadlock:libSDL2-2.0.so\n"
+           "called_from_lib:libopenal.so.1\n";
 }
 
 // FAudio 23.02 never frees the copy of the parameters a voice's effect was
