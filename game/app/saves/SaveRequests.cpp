@@ -138,7 +138,10 @@ bool SaveRequests::PollProfile()
 
 bool SaveRequests::PollSlotList()
 {
-    RequestWantedSlotList();
+    // A list asked for now is taken from the next frame on, as one asked for
+    // by a screen's start is.
+    if (RequestWantedSlotList())
+        return true;
     if (!state_.slotListRequested)
         return false;
     if (TakeSaveResult() == SaveManager::kPending)
@@ -247,12 +250,13 @@ void SaveRequests::RequestSlotList()
     RequestWantedSlotList();
 }
 
-void SaveRequests::RequestWantedSlotList()
+bool SaveRequests::RequestWantedSlotList()
 {
     // A request still running (the profile save of options just changed)
     // keeps the slot list waiting: its chapters are unlocked once it comes.
     if (!slotListWanted_ || !state_.isIdleIgnoringLock())
-        return;
+        return false;
     slotListWanted_ = false;
     state_.slotListRequested = SaveManager::Instance().RequestSlotList();
+    return state_.slotListRequested;
 }

@@ -86,7 +86,8 @@ private:
     // The load of a later chapter's save or of the autosave; a refused one
     // shows that the save could not be loaded.
     void StartSaveLoad(std::int32_t chapter, bool autosave);
-    void RequestWantedSlotList();
+    // True when it asked for the list.
+    bool RequestWantedSlotList();
 
     State state_;
     bool slotListWanted_ = false;
