@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace
 {
@@ -322,7 +323,14 @@ void Bullet::CreditKill(SpaceObject& victim) const
         return;
     g_projectileKills->SetLastKillParty(side_);
     const CombatShip* ship = CombatShip::Of(&victim);
-    if (ship == nullptr || side_ != 0 || !g_projectileKills->IsPlayersShot(owner_))
+    if (ship == nullptr)
+        return;
+    // Who made each kill, for a count that differs from what a player saw.
+    const bool playersShot = side_ == 0 && g_projectileKills->IsPlayersShot(owner_);
+    std::fprintf(stderr, "Ship %d of party %d destroyed by a shot of ship %d: %s\n", victim.GetShipId(),
+                 ship->GetParty(), owner_ != nullptr ? owner_->GetShipId() : 0,
+                 playersShot ? "the player's kill" : "not the player's kill");
+    if (!playersShot)
         return;
     const ShipParams& record = ship->GetShipParams();
     if (PartyRelations::Instance().GetRelation(0, ship->GetParty()) == PartyRelations::kHostile)

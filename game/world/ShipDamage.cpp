@@ -316,8 +316,13 @@ void Ship::CheckCollision()
     engines_->SetDemandedThrottle(kCollisionThrottle);
     const Vector4 position = GetEntity()->position;
     surroundings_.explosions.Spawn(position, params_.explosionCollision);
+    const bool otherWasAlive = other->IsAlive();
     other->ApplyDamage(position, kCollisionDamage, true, true);
     ApplyDamage(position, kCollisionDamage, false, true);
+    // Only shots earn kills: say who a collision killed.
+    if (otherWasAlive && !other->IsAlive())
+        std::fprintf(stderr, "Ship %d destroyed in a collision with ship %d: no one's kill\n", other->GetShipId(),
+                     GetShipId());
 }
 
 void Ship::Repair()

@@ -80,6 +80,8 @@ constexpr ScreenRegion kStatisticsPoints{440, 255, 172, 30};
 constexpr ScreenRegion kStatisticsTimePlayed{440, 294, 172, 30};
 constexpr ScreenRegion kStatisticsFirstKills{1000, 176, 125, 30};
 constexpr float kStatisticsInk = 150.0f;
+// What a raider killed is worth in the demo set.
+constexpr int kRaiderPoints = 25;
 // The screens' title without the glowing line below it.
 constexpr ScreenRegion kScreenTitleText{240, 42, 800, 57};
 // The menus' font, as the demo set holds it; a text is shown when its ink
@@ -492,7 +494,7 @@ TEST_F(VelmoraPlayTest, APlayerWhoLaunchesAndStopsIsShotDownAndTheGameOverScreen
     EXPECT_TRUE(ShowsText(game_->Take(), kGameOverText, U"Your fighter was destroyed.", IsPanelText));
 }
 
-TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStatisticsCountThreeKills)
+TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStatisticsCountItsKills)
 {
     ASSERT_NO_FATAL_FAILURE(ReachTheMainMenu());
     ASSERT_NO_FATAL_FAILURE(StartTheFirstMission());
@@ -550,23 +552,28 @@ TEST_F(VelmoraPlayTest, APilotWhoSeesOnlyTheScreenWinsTheFirstMissionAndTheStati
                 0.05f * expected)
         << Describe(wonInk);
 
-    // The statistics, read off the screen in the menus' font: three raiders
-    // killed, some points, and a time played above zero.
+    // The statistics, read off the screen in the menus' font: the raiders
+    // the pilot's own shots destroyed, their points, and a time played above
+    // zero. All three raiders are gone, but the carrier's turret defends it
+    // and now and then lands the last round on one the pilot had worn down:
+    // that kill is the carrier's, so the pilot's count is one to three, each
+    // worth a raider's points.
     ClickOn(kGameOverStatistics);
     const DigitReader digits(kMenuFont, kStatisticsInk);
     ASSERT_TRUE(digits.Ready());
+    const auto killsAndPointsAgree = [&](const GoldenImage::Picture& screen) {
+        const std::string kills = digits.Read(screen, kStatisticsFirstKills);
+        return (kills == "1" || kills == "2" || kills == "3") &&
+               digits.Read(screen, kStatisticsPoints) == std::to_string(std::stoi(kills) * kRaiderPoints);
+    };
     EXPECT_TRUE(WaitFor("statistics", kScreenTime, [&](const GoldenImage::Picture& screen) {
-        return MenuWalk::ShowsMenuText(screen, kStatisticsBack, 150) &&
-               digits.Read(screen, kStatisticsFirstKills) == "3";
+        return MenuWalk::ShowsMenuText(screen, kStatisticsBack, 150) && killsAndPointsAgree(screen);
     }));
     const GoldenImage::Picture statistics = game_->Take();
-    const std::string points = digits.Read(statistics, kStatisticsPoints);
     const std::string played = digits.Read(statistics, kStatisticsTimePlayed);
-    std::cout << "statistics: kills " << digits.Read(statistics, kStatisticsFirstKills) << ", points " << points
-              << ", time played " << played << std::endl;
-    EXPECT_TRUE(!points.empty() && points.find_first_not_of("0123456789") == std::string::npos &&
-                points.find_first_not_of('0') != std::string::npos)
-        << points;
+    std::cout << "statistics: kills " << digits.Read(statistics, kStatisticsFirstKills) << ", points "
+              << digits.Read(statistics, kStatisticsPoints) << ", time played " << played << std::endl;
+    EXPECT_TRUE(killsAndPointsAgree(statistics));
     // "hh:mm:ss", its colons left out.
     EXPECT_TRUE(played.size() == 6 && played.find_first_not_of("0123456789") == std::string::npos && played != "000000")
         << played;
