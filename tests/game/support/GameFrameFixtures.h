@@ -132,14 +132,21 @@ protected:
 
 using GameRendererTest = SizedGameRendererTest<64, 64>;
 
-// Frames until the profile that a changed option started is saved.
-inline void FinishProfileSave(Game& game)
+// Frames of a millisecond while the flag stays set: the save worker's
+// answers arrive in frames, as they do in the running game.
+inline void RunFramesWhile(Game& game, const bool& flag)
 {
-    for (int frame = 0; frame < 2000 && game.profileSavePending; ++frame)
+    for (int frame = 0; frame < 2000 && flag; ++frame)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         game.Update(0.0f);
     }
+}
+
+// Frames until the profile that a changed option started is saved.
+inline void FinishProfileSave(Game& game)
+{
+    RunFramesWhile(game, game.profileSavePending);
     ASSERT_FALSE(game.profileSavePending);
 }
 

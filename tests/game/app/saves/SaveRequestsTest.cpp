@@ -20,10 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace
@@ -56,16 +54,6 @@ namespace
         EventRecorder<SlotEvent> recorder_;
         Gate gate_;
     };
-
-    // Frames of a millisecond while the flag stays set.
-    void RunWhile(Game& game, const bool& flag)
-    {
-        for (int frame = 0; frame < 2000 && flag; ++frame)
-        {
-            game.Update(0.0f);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    }
 } // namespace
 
 TEST_F(GameFrameTest, AFinishedSaveShowsItsMessageForTwoSecondsOfMission)
@@ -176,12 +164,12 @@ TEST_F(GameFrameTest, ReadSlotListUnlocksTheSavedChaptersOfTheChosenCampaign)
         if (held)
         {
             held->Release();
-            RunWhile(game, game.profileSavePending);
+            RunFramesWhile(game, game.profileSavePending);
             ASSERT_FALSE(game.profileSavePending);
             game.Update(0.0f);
             EXPECT_TRUE(game.slotListRequested);
         }
-        RunWhile(game, game.slotListRequested);
+        RunFramesWhile(game, game.slotListRequested);
         EXPECT_FALSE(game.slotListRequested);
         EXPECT_EQ(screen->FindButton(107)->transition, 28);
         EXPECT_EQ(screen->FindButton(107)->disabled, 0);
@@ -214,7 +202,7 @@ TEST_F(GameFrameTest, AChapterStartedRightAfterTheProfileSaveAnswersLoadsItsSave
     EXPECT_TRUE(game.saveLoadPending);
     held.Release();
     // Nothing was saved: the load comes back empty-handed.
-    RunWhile(game, game.saveLoadPending);
+    RunFramesWhile(game, game.saveLoadPending);
     EXPECT_FALSE(game.saveLoadPending);
 }
 
