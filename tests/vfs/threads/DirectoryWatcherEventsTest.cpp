@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -264,18 +266,79 @@ TEST(DirectoryWatcherEvents, TwoWatchersOfOneFolderStopIndependently)
     EXPECT_EQ(firstLog.Count("created a.txt"), 0);
 }
 
+namespace
+{
+    // Stands between a watcher and its log for one round, and outlives both,
+    // so that a handler called after its watcher was destroyed is counted
+    // rather than touching a log that is gone. The first call lingers a few
+    // milliseconds, so the watcher is destroyed while it is under way.
+    class DestroyedWatcherProbe
+    {
+    public:
+        void Attach(DirectoryWatcher& watcher) { watcher.changeHandlers.push_back({this, &OnChange}); }
+
+        bool WaitUntilCalled()
+        {
+            const auto deadline = std::chrono::steady_clock::now() + kPatience;
+            while (!called_.load() && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return called_.load();
+        }
+
+        void WatcherDestroyed() { watcherGone_.store(true); }
+        int CallsUnderWay() const { return underWay_.load(); }
+        int CallsAfterTheWatcher() const { return callsAfterTheWatcher_.load(); }
+
+        void WaitUntilNoCallIsUnderWay() const
+        {
+            const auto deadline = std::chrono::steady_clock::now() + kPatience;
+            while (underWay_.load() > 0 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+
+    private:
+        static void OnChange(void* self, const ChangeRecord*)
+        {
+            auto& probe = *static_cast<DestroyedWatcherProbe*>(self);
+            if (probe.watcherGone_.load())
+                probe.callsAfterTheWatcher_.fetch_add(1);
+            probe.underWay_.fetch_add(1);
+            if (!probe.called_.exchange(true))
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            probe.underWay_.fetch_sub(1);
+        }
+
+        std::atomic<bool> called_{false};
+        std::atomic<bool> watcherGone_{false};
+        std::atomic<int> underWay_{0};
+        std::atomic<int> callsAfterTheWatcher_{0};
+    };
+} // namespace
+
 TEST(DirectoryWatcherEvents, AWatcherDestroyedWhileChangesArriveIsNeverCalledAfterwards)
 {
     TempFolder folder;
-    for (int round = 0; round < 20; ++round)
+    constexpr int kRounds = 20;
+    std::array<DestroyedWatcherProbe, kRounds> probes;
+    for (int round = 0; round < kRounds; ++round)
     {
-        ChangeLog log;
-        auto watcher = WatchFolder(folder.PathOf(""), log);
+        DestroyedWatcherProbe& probe = probes[round];
+        std::unique_ptr<DirectoryWatcher> watcher = DirectoryWatcher::Create();
+        probe.Attach(*watcher);
+        watcher->SetDeliveryMode(DirectoryWatcher::kDeliverAtOnce);
+        watcher->SetPath(String(folder.PathOf("").c_str()));
+        ASSERT_TRUE(watcher->Start());
         const std::string name = "f" + std::to_string(round);
         folder.Write(name, "x");
+        ASSERT_TRUE(probe.WaitUntilCalled()) << "round " << round;
         std::filesystem::remove(folder.PathOf(name));
         watcher.reset();
-        // The log goes next: a late call into it would be caught by the
-        // sanitizers.
+        probe.WatcherDestroyed();
+        // The destructor waits for a delivery under way to end.
+        EXPECT_EQ(probe.CallsUnderWay(), 0) << "a handler still ran after its watcher was destroyed, round " << round;
+        probe.WaitUntilNoCallIsUnderWay();
     }
+    // Changes of the last rounds had the later rounds' time to arrive.
+    for (int round = 0; round < kRounds; ++round)
+        EXPECT_EQ(probes[round].CallsAfterTheWatcher(), 0) << "round " << round;
 }
