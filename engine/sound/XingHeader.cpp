@@ -53,6 +53,16 @@ namespace
         tagAt = GetXingTagOffset(header);
         return tagAt + 4 <= length && std::memcmp(bytes + tagAt, "Xing", 4) == 0;
     }
+
+    // The header's rate as the Xing reader has always given it: the MPEG-1
+    // rate of the index, halved for every later version. Lengths and seek
+    // positions never use it; they come from the frames themselves.
+    std::uint32_t XingSampleRate(const Mp3FrameHeader& header, std::uint8_t rateByte)
+    {
+        constexpr std::uint32_t kMpeg1Rates[4] = {44100, 48000, 32000, 99999};
+        const std::uint32_t rate = kMpeg1Rates[(rateByte >> 2) & 3];
+        return header.IsMpeg1() ? rate : rate / 2;
+    }
 }
 
 std::size_t GetXingTagOffset(const Mp3FrameHeader& header)
@@ -69,7 +79,7 @@ bool ReadXingHeader(const std::uint8_t* bytes, std::size_t length, XingHeader& i
     if (!FindXing(bytes, length, header, tagAt))
         return false;
     info.mpeg1 = header.IsMpeg1();
-    info.sampleRate = header.sampleRate;
+    info.sampleRate = XingSampleRate(header, bytes[2]);
     info.samplesPerFrame = header.samplesPerFrame;
     info.flags = 0;
     info.frames = 0;
