@@ -72,7 +72,7 @@ namespace
          "SetDownloadProgressPercent", &UpdateCommands::SetDownloadProgressPercent},
         {"setdownloadresult", "setdownloadresult <textid> - set gadget for why a download did not finish",
          "SetDownloadResult", &UpdateCommands::SetDownloadResult},
-        {"installupdate", "installupdate [<started textid> <failed textid>] - execute downloaded updates",
+        {"installupdate", "installupdate [<started textid> <failed textid>] - execute downloadeded updates",
          "InstallUpdate", &UpdateCommands::InstallUpdate},
         {"messagebox", "messagebox <title> <text> - show message box", "MessageBox", &LauncherCommands::MessageBox},
         {"setinstalledexepath", "setinstalledexepath <path> - path of installed exe file", "SetInstalledExePath",

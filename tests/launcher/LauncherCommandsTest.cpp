@@ -183,7 +183,7 @@ TEST_F(LauncherCommandsTest, EveryEntryIsRegisteredWithItsHelp)
         EXPECT_NE(console.Find(name), nullptr) << name;
     EXPECT_STREQ(console.Find("setgadgettext")->GetDescription(), "setgadgettext <text> - set text on selected gadget");
     EXPECT_STREQ(console.Find("installupdate")->GetDescription(),
-                 "installupdate [<started textid> <failed textid>] - execute downloaded updates");
+                 "installupdate [<started textid> <failed textid>] - execute downloadeded updates");
 }
 
 TEST_F(LauncherCommandsTest, HideAndShowRefuseNamesWithAZero)
