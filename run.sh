@@ -39,8 +39,11 @@ if [ "${1:-}" = "launcher" ]; then
   register_demo_game
   cd build/release/data/launcher
   exec ../../launcher/tolvlauncher "$@"
-elif [ "${1:-}" = "bench" ] || [ ! -x build/release/game/velmora ]; then
+elif [ "${1:-}" = "bench" ]; then
   run_benchmarks
+elif [ ! -x build/release/game/velmora ] || [ ! -d build/release/data/velmora ]; then
+  echo "run.sh: the build made no build/release/game/velmora or its demo set; see the build's output above" >&2
+  exit 1
 else
   # The demo set that the build writes is the game's root folder.
   cd build/release/data/velmora

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
-# UndefinedBehaviorSanitizer and runs every test, then runs the tests
-# labelled "threads" under ThreadSanitizer. Each step prints its time, so
-# every log shows where the time goes; the last lines are the summaries.
+# UndefinedBehaviorSanitizer and with ThreadSanitizer, runs the tests
+# labelled "threads" under ThreadSanitizer, then every test under
+# AddressSanitizer and UndefinedBehaviorSanitizer. Each step prints its time,
+# so every log shows where the time goes; the last lines are the summaries.
 set -uo pipefail
 cd "$(dirname "$0")"
 
