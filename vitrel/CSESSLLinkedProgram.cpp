@@ -3,7 +3,6 @@
 #include "CSESSLFragmentShader.h"
 #include "CSESSLProgram.h"
 #include "CSESSLVertexShader.h"
-#include "CSTexture.h"
 #include "Device.h"
 #include "HlslKeywords.h"
 #include "Log.h"
@@ -50,17 +49,6 @@ int32_t EndLocation(const AttributeRecord& record) {
 }
 
 const char* StageWord(bool vertex) { return vertex ? "Vertex" : "Fragment"; }
-
-bool SamplerSuits(GLenum type, CSTexture::Subtype subtype) {
-  switch (type) {
-    case GL_SAMPLER_2D:
-      return subtype == CSTexture::Subtype::Texture2D;
-    case GL_SAMPLER_CUBE:
-      return subtype == CSTexture::Subtype::CubeMap;
-    default:
-      return subtype == CSTexture::Subtype::Texture3D;
-  }
-}
 
 // The GL type of a float4 constant, with its registers per element; type
 // 0 when there is none.
@@ -423,7 +411,8 @@ bool CSESSLLinkedProgram::BindShaders() const {
   return true;
 }
 
-bool CSESSLLinkedProgram::SamplersMatchTextures() const {
+bool CSESSLLinkedProgram::SamplerUnitsAgree() const {
+  GLenum unitTypes[kTextureUnits] = {};
   for (const UniformRecord& uniform : uniforms_) {
     if (!uniform.IsSampler()) {
       continue;
@@ -431,10 +420,11 @@ bool CSESSLLinkedProgram::SamplersMatchTextures() const {
     if (uniform.SamplerUnit < 0 || uniform.SamplerUnit >= kTextureUnits) {
       return false;
     }
-    const CSTexture* texture = Owner()->UnitTexture(uint32_t(uniform.SamplerUnit));
-    if (texture == nullptr || !SamplerSuits(uniform.Type, texture->QuietSubtype())) {
+    GLenum& unitType = unitTypes[uniform.SamplerUnit];
+    if (unitType != 0 && unitType != uniform.Type) {
       return false;
     }
+    unitType = uniform.Type;
   }
   return true;
 }

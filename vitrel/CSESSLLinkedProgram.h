@@ -46,9 +46,9 @@ class CSESSLLinkedProgram : public CSRefBase {
 
   // Sets both device shaders; failures are logged and the step goes on.
   bool BindShaders() const;
-  // True when every sampler reads a unit below 8 with a texture of its
-  // dimension bound.
-  bool SamplersMatchTextures() const;
+  // True when every sampler reads a unit below 8 and no two samplers of
+  // different types read one unit, which OpenGL ES forbids.
+  bool SamplerUnitsAgree() const;
 
  private:
   enum class Stage { Vertex, Fragment };

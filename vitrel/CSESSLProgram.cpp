@@ -57,7 +57,7 @@ bool CSESSLProgram::Link() {
 }
 
 void CSESSLProgram::Validate() {
-  validateStatus_ = linked_ != nullptr && linked_->SamplersMatchTextures() ? 1 : 0;
+  validateStatus_ = linked_ != nullptr && linked_->SamplerUnitsAgree() ? 1 : 0;
 }
 
 }  // namespace vitrel

@@ -162,6 +162,14 @@ void CSFrameBuffer::Detach(CSRefBase* object) {
   }
 }
 
+void CSFrameBuffer::LetGo(const CSRefBase* object) {
+  for (Slot* slot : {&colour_, &depth_, &stencil_}) {
+    if (AttachedObject(*slot) == object) {
+      Attach(*slot, nullptr, 0, 0);
+    }
+  }
+}
+
 CSRefBase* CSFrameBuffer::AttachedObject(const Slot& slot) const {
   if (slot.renderBuffer != nullptr && slot.texture != nullptr) {
     SetFailureSite(kCSFrameBufferUnit, __LINE__);

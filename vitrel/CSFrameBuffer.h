@@ -43,6 +43,9 @@ class CSFrameBuffer : public CSRefBase {
   void AttachStencil(CSRefBase* object, GLint level, GLenum target);
   // The object is going away: its slot is cleared without releasing it.
   void Detach(CSRefBase* object);
+  // The object's name was deleted while this framebuffer is bound: every
+  // attachment of it is detached, as an attach of no object would.
+  void LetGo(const CSRefBase* object);
 
   GLenum Status() const { return status_; }
   GLsizei Width() const { return width_; }

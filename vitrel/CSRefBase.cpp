@@ -6,7 +6,7 @@ namespace vitrel {
 
 CSRefBase::~CSRefBase() {
   if (device_ != nullptr) {
-    device_->FreeObjectId(id_);
+    device_->FreeObjectId(id_, this);
   }
 }
 

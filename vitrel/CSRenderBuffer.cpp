@@ -22,12 +22,11 @@ struct StorageFormat {
   D3DFORMAT format = D3DFMT_UNKNOWN;
   ChannelBitCounts bits;
   GLenum baseFormat = 0;
-  GLenum internalFormat = 0;
   GLenum type = 0;
 };
 
-StorageFormat Colour(D3DFORMAT format, uint32_t alpha, uint32_t red, uint32_t green,
-                     uint32_t blue, GLenum baseFormat, GLenum internalFormat, GLenum type) {
+StorageFormat Colour(D3DFORMAT format, uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue,
+                     GLenum baseFormat, GLenum type) {
   StorageFormat chosen;
   chosen.format = format;
   chosen.bits.alpha = alpha;
@@ -35,27 +34,22 @@ StorageFormat Colour(D3DFORMAT format, uint32_t alpha, uint32_t red, uint32_t gr
   chosen.bits.green = green;
   chosen.bits.blue = blue;
   chosen.baseFormat = baseFormat;
-  chosen.internalFormat = internalFormat;
   chosen.type = type;
   return chosen;
 }
 
-StorageFormat DepthFormat(D3DFORMAT format, uint32_t depth, uint32_t stencil, GLenum internalFormat,
-                    GLenum type) {
+StorageFormat DepthFormat(D3DFORMAT format, uint32_t depth, uint32_t stencil, GLenum type) {
   StorageFormat chosen;
   chosen.format = format;
   chosen.bits.depth = depth;
   chosen.bits.stencil = stencil;
   chosen.baseFormat = GL_DEPTH_STENCIL_OES;
-  chosen.internalFormat = internalFormat;
   chosen.type = type;
   return chosen;
 }
 
-const StorageFormat kRgba8 =
-    Colour(D3DFMT_A8R8G8B8, 8, 8, 8, 8, GL_RGBA, GL_RGBA8_OES, GL_UNSIGNED_BYTE);
-const StorageFormat kRgbx8 =
-    Colour(D3DFMT_X8R8G8B8, 0, 8, 8, 8, GL_RGB, GL_RGBA8_OES, GL_UNSIGNED_BYTE);
+const StorageFormat kRgba8 = Colour(D3DFMT_A8R8G8B8, 8, 8, 8, 8, GL_RGBA, GL_UNSIGNED_BYTE);
+const StorageFormat kRgbx8 = Colour(D3DFMT_X8R8G8B8, 0, 8, 8, 8, GL_RGB, GL_UNSIGNED_BYTE);
 
 bool CanRenderTo(Device& device, D3DFORMAT format) {
   Direct3D9* direct3D = device.Direct3D();
@@ -71,30 +65,26 @@ StorageFormat ChooseFormat(Device& device, GLenum internalFormat) {
   };
   switch (internalFormat) {
     case GL_RGBA4:
-      return probed(Colour(D3DFMT_A4R4G4B4, 4, 4, 4, 4, GL_RGBA, GL_RGBA4,
-                           GL_UNSIGNED_SHORT_4_4_4_4),
+      return probed(Colour(D3DFMT_A4R4G4B4, 4, 4, 4, 4, GL_RGBA, GL_UNSIGNED_SHORT_4_4_4_4),
                     kRgba8);
     case GL_RGB5_A1:
-      return probed(Colour(D3DFMT_A1R5G5B5, 1, 5, 5, 5, GL_RGBA, GL_RGB5_A1,
-                           GL_UNSIGNED_SHORT_5_5_5_1),
+      return probed(Colour(D3DFMT_A1R5G5B5, 1, 5, 5, 5, GL_RGBA, GL_UNSIGNED_SHORT_5_5_5_1),
                     kRgba8);
     case GL_RGB565:
-      return probed(
-          Colour(D3DFMT_R5G6B5, 0, 5, 6, 5, GL_RGB, GL_RGB565, GL_UNSIGNED_SHORT_5_6_5), kRgbx8);
+      return probed(Colour(D3DFMT_R5G6B5, 0, 5, 6, 5, GL_RGB, GL_UNSIGNED_SHORT_5_6_5), kRgbx8);
     case GL_RGB8_OES:
-      return probed(Colour(D3DFMT_R8G8B8, 0, 8, 8, 8, GL_RGB, GL_RGB8_OES, GL_UNSIGNED_BYTE),
-                    kRgbx8);
+      return probed(Colour(D3DFMT_R8G8B8, 0, 8, 8, 8, GL_RGB, GL_UNSIGNED_BYTE), kRgbx8);
     case GL_RGBA8_OES:
       return kRgba8;
     case GL_DEPTH_COMPONENT16:
-      return DepthFormat(D3DFMT_D16, 16, 0, GL_DEPTH_COMPONENT16, GL_UNSIGNED_SHORT);
+      return DepthFormat(D3DFMT_D16, 16, 0, GL_UNSIGNED_SHORT);
     case GL_DEPTH_COMPONENT24_OES:
-      return DepthFormat(D3DFMT_D24X8, 24, 0, GL_DEPTH_COMPONENT24_OES, GL_UNSIGNED_INT);
+      return DepthFormat(D3DFMT_D24X8, 24, 0, GL_UNSIGNED_INT);
     case GL_DEPTH24_STENCIL8_OES:
-      return DepthFormat(D3DFMT_D24S8, 24, 8, GL_DEPTH24_STENCIL8_OES, GL_UNSIGNED_INT_24_8_OES);
+      return DepthFormat(D3DFMT_D24S8, 24, 8, GL_UNSIGNED_INT_24_8_OES);
     // Direct3D 9 keeps stencil only beside depth: the depth goes unused.
     case GL_STENCIL_INDEX8:
-      return DepthFormat(D3DFMT_D24S8, 0, 8, GL_STENCIL_INDEX8, GL_UNSIGNED_BYTE);
+      return DepthFormat(D3DFMT_D24S8, 0, 8, GL_UNSIGNED_BYTE);
     default:
       return StorageFormat{};
   }
@@ -123,32 +113,31 @@ void CSRenderBuffer::ReleaseSurface() {
   }
 }
 
-bool CSRenderBuffer::Storage(GLenum internalFormat, GLsizei width, GLsizei height) {
-  bits_ = ChannelBitCounts{};
+GLenum CSRenderBuffer::Storage(GLenum internalFormat, GLsizei width, GLsizei height,
+                               GLsizei largest) {
   const StorageFormat chosen = ChooseFormat(*Owner(), internalFormat);
-  if (chosen.format == D3DFMT_UNKNOWN || width <= 0 || height <= 0) {
-    ReleaseSurface();
-    for (CSFrameBuffer* framebuffer : framebuffers_) {
-      framebuffer->Invalidate();
-    }
-    format_ = chosen.format;
-    width_ = 0;
-    height_ = 0;
-    return false;
+  if (chosen.format == D3DFMT_UNKNOWN) {
+    return GL_INVALID_ENUM;
+  }
+  if (width < 0 || height < 0 || width > largest || height > largest) {
+    return GL_INVALID_VALUE;
   }
   bits_ = chosen.bits;
   baseFormat_ = chosen.baseFormat;
-  internalFormat_ = chosen.internalFormat;
+  internalFormat_ = internalFormat;
   type_ = chosen.type;
   if (surface_ != nullptr && format_ == chosen.format && width_ == width && height_ == height) {
-    return true;
+    return GL_NO_ERROR;
   }
   ReleaseSurface();
   format_ = chosen.format;
   width_ = width;
   height_ = height;
   Direct3DDevice9* device = Owner()->D3DDevice();
-  if (device != nullptr) {
+  // An image of no pixels is valid; it has no surface, and a framebuffer
+  // with it attached is incomplete.
+  const bool empty = width == 0 || height == 0;
+  if (device != nullptr && !empty) {
     const HRESULT made =
         IsDepthFormat(format_)
             ? device->CreateDepthStencilSurface(uint32_t(width), uint32_t(height), format_,
@@ -162,7 +151,14 @@ bool CSRenderBuffer::Storage(GLenum internalFormat, GLsizei width, GLsizei heigh
   for (CSFrameBuffer* framebuffer : framebuffers_) {
     framebuffer->Invalidate();
   }
-  return surface_ != nullptr;
+  if (surface_ == nullptr && !empty) {
+    // The image could not be made: the renderbuffer holds none.
+    bits_ = ChannelBitCounts{};
+    width_ = 0;
+    height_ = 0;
+    return GL_OUT_OF_MEMORY;
+  }
+  return GL_NO_ERROR;
 }
 
 GLenum CSRenderBuffer::ReadPixels(const ReadRequest& request) {

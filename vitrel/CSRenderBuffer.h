@@ -25,9 +25,11 @@ class CSRenderBuffer : public CSRefBase {
   ~CSRenderBuffer() override;
 
   // Picks the Direct3D 9 format (falling back where a colour format cannot
-  // be rendered to) and makes the surface; false for unknown formats, a
-  // zero size or a refused surface.
-  bool Storage(GLenum internalFormat, GLsizei width, GLsizei height);
+  // be rendered to) and makes the surface, none for a size of 0. 0,
+  // GL_INVALID_ENUM for a format that is no renderbuffer format or
+  // GL_INVALID_VALUE for a size outside 0 to largest (nothing changed),
+  // or GL_OUT_OF_MEMORY when the surface is refused.
+  GLenum Storage(GLenum internalFormat, GLsizei width, GLsizei height, GLsizei largest);
   // 0 or the GL error.
   GLenum ReadPixels(const ReadRequest& request);
 
@@ -50,7 +52,8 @@ class CSRenderBuffer : public CSRefBase {
   d3d9::Direct3DSurface9* surface_ = nullptr;
   d3d9::D3DFORMAT format_ = d3d9::D3DFMT_UNKNOWN;
   GLenum baseFormat_ = 0;
-  GLenum internalFormat_ = 0;
+  // As asked for; a new renderbuffer answers OpenGL ES's GL_RGBA4.
+  GLenum internalFormat_ = GL_RGBA4;
   GLenum type_ = 0;
   GLsizei width_ = 0;
   GLsizei height_ = 0;

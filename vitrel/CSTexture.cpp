@@ -46,21 +46,23 @@ CSTexture::~CSTexture() {
   storageCube_->Release();
 }
 
+bool CSTexture::TakeTarget(GLenum target) {
+  if (target_ == 0) {
+    target_ = target;
+  }
+  return target_ == target;
+}
+
+bool CSTexture::IsDefined() const {
+  return target_ == GL_TEXTURE_CUBE_MAP ? storageCube_->IsDefined() : storage2D_->IsDefined();
+}
+
 CSTexture::Subtype CSTexture::QuietSubtype() const {
-  if (storage2D_->IsDefined()) {
-    return Subtype::Texture2D;
-  }
-  if (storageCube_->IsDefined()) {
-    return Subtype::CubeMap;
-  }
-  if (storage3D_->IsDefined()) {
-    return Subtype::Texture3D;
-  }
-  return Subtype::Texture2D;
+  return target_ == GL_TEXTURE_CUBE_MAP ? Subtype::CubeMap : Subtype::Texture2D;
 }
 
 CSTexture::Subtype CSTexture::GetSubtype() const {
-  if (!storage2D_->IsDefined() && !storageCube_->IsDefined() && !storage3D_->IsDefined()) {
+  if (!IsDefined()) {
     SetFailureSite(kCSTextureUnit, __LINE__);
     LogGLESError("Texture have no subtype defined yet !");
   }
@@ -87,10 +89,6 @@ GLenum CSTexture::SetParameter(GLenum name, GLint value) {
       slot = &parameters_.wrapT;
       valid = IsWrap(value);
       break;
-    case GL_TEXTURE_WRAP_R_OES:
-      slot = &parameters_.wrapR;
-      valid = IsWrap(value);
-      break;
     default:
       break;
   }
@@ -114,9 +112,6 @@ bool CSTexture::GetParameter(GLenum name, GLenum* value) const {
       return true;
     case GL_TEXTURE_WRAP_T:
       *value = parameters_.wrapT;
-      return true;
-    case GL_TEXTURE_WRAP_R_OES:
-      *value = parameters_.wrapR;
       return true;
     default:
       return false;
@@ -182,15 +177,6 @@ CSTextureStorage& CSTexture::StorageFor(GLenum target, uint32_t* face) {
   return *storageCube_;
 }
 
-void CSTexture::SwitchKind(GLenum target) {
-  // Volume images are never held, so only the other storage is cleared.
-  if (target == GL_TEXTURE_2D) {
-    storageCube_->Reset();
-  } else {
-    storage2D_->Reset();
-  }
-}
-
 GLenum CSTexture::TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
                              GLsizei height, GLenum format, GLenum type, const void* pixels,
                              GLint unpackAlignment) {
@@ -200,7 +186,6 @@ GLenum CSTexture::TexImage2D(GLenum target, GLint level, GLenum internalFormat, 
   if (refused != 0) {
     return refused;
   }
-  SwitchKind(target);
   InvalidateFramebuffers();
   const GLenum defined =
       storage.Define(level, width, height, format, internalFormat, type, false);
@@ -221,12 +206,10 @@ GLenum CSTexture::TexSubImage2D(GLenum target, GLint level, GLint x, GLint y, GL
   if (!storage.IsDefined()) {
     return GL_INVALID_OPERATION;
   }
-  const GLenum refused =
-      storage.CheckTexSubImage(face, level, x, y, width, height, format, type, pixels);
-  if (refused != 0) {
+  const GLenum refused = storage.CheckTexSubImage(face, level, x, y, width, height, format, type);
+  if (refused != 0 || pixels == nullptr || width == 0 || height == 0) {
     return refused;
   }
-  SwitchKind(target);
   storage.ChangeRequestedUsage(CSTextureStorage::kDynamicWanted,
                                CSTextureStorage::kRenderTargetWanted);
   return storage.TexSubImage(face, level, x, y, width, height, format, type, pixels,
@@ -242,7 +225,6 @@ GLenum CSTexture::CompressedTexImage2D(GLenum target, GLint level, GLenum intern
   if (refused != 0) {
     return refused;
   }
-  SwitchKind(target);
   InvalidateFramebuffers();
   const GLenum defined = storage.Define(level, width, height, 0, internalFormat, 0, false);
   if (defined != 0) {
@@ -262,12 +244,11 @@ GLenum CSTexture::CompressedTexSubImage2D(GLenum target, GLint level, GLint x, G
   if (!storage.IsDefined()) {
     return GL_INVALID_OPERATION;
   }
-  const GLenum refused = storage.CheckCompressedTexSubImage(face, level, x, y, width, height,
-                                                            format, imageSize, data);
-  if (refused != 0) {
+  const GLenum refused =
+      storage.CheckCompressedTexSubImage(face, level, x, y, width, height, format, imageSize);
+  if (refused != 0 || data == nullptr || width == 0 || height == 0) {
     return refused;
   }
-  SwitchKind(target);
   storage.ChangeRequestedUsage(CSTextureStorage::kDynamicWanted,
                                CSTextureStorage::kRenderTargetWanted);
   return storage.CompressedTexSubImage(face, level, x, y, width, height, format, imageSize,
@@ -287,7 +268,6 @@ GLenum CSTexture::CopyTexImage2D(GLenum target, GLint level, GLenum internalForm
   if (refused != 0) {
     return refused;
   }
-  SwitchKind(target);
   InvalidateFramebuffers();
   const GLenum defined = storage.Define(level, width, height, source.Format(), internalFormat,
                                         source.Type(), true);
@@ -308,7 +288,6 @@ GLenum CSTexture::CopyTexSubImage2D(GLenum target, GLint level, GLint xOffset, G
   if (!storage.IsDefined()) {
     return GL_INVALID_OPERATION;
   }
-  SwitchKind(target);
   storage.ChangeRequestedUsage(CSTextureStorage::kDynamicWanted,
                                CSTextureStorage::kRenderTargetWanted);
   return storage.CopyTexSubImage(source, face, level, xOffset, yOffset, x, y, width, height);

@@ -22,9 +22,9 @@ class CSTextureCube;
 class CSTextureStorage;
 struct ReadRequest;
 
-// GL texture object: one storage per kind, of which at most one is
-// defined at a time, its sampling parameters and the framebuffers it is
-// attached to.
+// GL texture object: its target (GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP,
+// taken at its first bind), the storage of that target, its sampling
+// parameters and the framebuffers it is attached to.
 class CSTexture : public CSRefBase {
  public:
   enum class Subtype { Texture2D, Texture3D, CubeMap };
@@ -32,10 +32,18 @@ class CSTexture : public CSRefBase {
   CSTexture(Device* device, uint32_t id);
   ~CSTexture() override;
 
-  // The kind of the defined storage; with none defined it logs and
-  // answers 2D.
+  // A texture without a target takes this one; false when it has the
+  // other.
+  bool TakeTarget(GLenum target);
+  // 0 until the first bind.
+  GLenum Target() const { return target_; }
+  // The storage of its target holds images.
+  bool IsDefined() const;
+
+  // The kind of its target; with no image it logs and answers it all
+  // the same.
   Subtype GetSubtype() const;
-  // The same without the log: an undefined texture counts as 2D.
+  // The same without the log: a texture without a target counts as 2D.
   Subtype QuietSubtype() const;
 
   // Stores a valid parameter value; GL_INVALID_ENUM for an unknown name
@@ -61,9 +69,9 @@ class CSTexture : public CSRefBase {
   GLenum GetReadFormat() const;
   GLenum GetReadType() const;
 
-  // Image operations addressed by target (GL_TEXTURE_2D or a cube face):
-  // every check runs before the storages of the other kinds are cleared.
-  // 0 or the GL error.
+  // Image operations addressed by target (GL_TEXTURE_2D or a cube face,
+  // the caller having matched it with the texture's own). 0 or the GL
+  // error.
   GLenum TexImage2D(GLenum target, GLint level, GLenum internalFormat, GLsizei width,
                     GLsizei height, GLenum format, GLenum type, const void* pixels,
                     GLint unpackAlignment);
@@ -98,14 +106,13 @@ class CSTexture : public CSRefBase {
   // A redefined texture may get new surfaces: the framebuffers it is
   // attached to take them at their next validation.
   void InvalidateFramebuffers();
-  // Discards what the texture holds as another kind than target's.
-  void SwitchKind(GLenum target);
   // The defined 2D or cube storage, or null.
   const CSTextureStorage* CurrentStorage() const;
 
   CSTexture2D* storage2D_;
   CSTexture3D* storage3D_;
   CSTextureCube* storageCube_;
+  GLenum target_ = 0;
   std::vector<CSFrameBuffer*> framebuffers_;
   SamplerParameters parameters_;
 };

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace vitrel {
 
@@ -121,6 +122,7 @@ GLenum CSTextureStorage::Define(GLint level, GLsizei width, GLsizei height, GLen
     Reset();
   }
   requestedUsage_ = dynamic ? kDynamicWanted : 0;
+  baseFormat_ = internalFormat;
   if (IsDefined()) {
     return 0;
   }
@@ -159,6 +161,8 @@ void CSTextureStorage::Reset() {
   bits_ = ChannelBitCounts{};
   textureLayout_ = D3DFMT_UNKNOWN;
   clientLayout_ = D3DFMT_UNKNOWN;
+  baseFormat_ = 0;
+  std::fill(std::begin(specifiedLevels_), std::end(specifiedLevels_), 0u);
   requestedUsage_ = 0;
   creationUsage_ = 0;
   singleLevel_ = false;
@@ -367,6 +371,18 @@ Direct3DSurface9* CSTextureStorage::RenderSurface(GLint level, uint32_t face) {
   return surface;
 }
 
+bool CSTextureStorage::CanGenerateMipmap() const {
+  if (!IsDefined() || IsBlockLayout(textureLayout_) || IsDepthLayout(textureLayout_)) {
+    return false;
+  }
+  for (uint32_t face = 0; face < faces_; ++face) {
+    if (!IsLevelSpecified(face, 0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 bool CSTextureStorage::GenerateMipmap() {
   if (textureLayout_ == d3d9::D3DFMT_DXT1 || textureLayout_ == d3d9::D3DFMT_DXT5) {
     return false;
@@ -386,6 +402,10 @@ bool CSTextureStorage::GenerateMipmap() {
   }
   if (filtered) {
     hasMipmaps_ = true;
+    const uint32_t chain = levelCount_ < 32 ? (1u << levelCount_) - 1 : ~0u;
+    for (uint32_t face = 0; face < faces_; ++face) {
+      specifiedLevels_[face] |= chain;
+    }
   }
   if (onDevice) {
     if (filtered) {

@@ -61,14 +61,13 @@ class CSTextureStorage : public CSRefBase {
                   GLint unpackAlignment);
   // The checks of TexSubImage, with nothing changed.
   GLenum CheckTexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
-                          GLsizei height, GLenum format, GLenum type, const void* pixels) const;
+                          GLsizei height, GLenum format, GLenum type) const;
   GLenum TexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width, GLsizei height,
                      GLenum format, GLenum type, const void* pixels, GLint unpackAlignment);
   GLenum CompressedTexImage(uint32_t face, GLint level, GLsizei width, GLsizei height,
                             GLsizei imageSize, const void* data);
   GLenum CheckCompressedTexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
-                                    GLsizei height, GLenum format, GLsizei imageSize,
-                                    const void* data) const;
+                                    GLsizei height, GLenum format, GLsizei imageSize) const;
   GLenum CompressedTexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
                                GLsizei height, GLenum format, GLsizei imageSize,
                                const void* data);
@@ -86,12 +85,24 @@ class CSTextureStorage : public CSRefBase {
   // past the level is clipped to it. 0 or the GL error.
   GLenum ReadPixels(const ReadRequest& request, uint32_t face, GLint level);
 
+  // Whether OpenGL ES lets mipmaps be made: a base level, not compressed
+  // nor depth, given for every face (GL_IMG_texture_npot lifts the
+  // power-of-two rule).
+  bool CanGenerateMipmap() const;
   // Box-filters every level from the one above, for every face; images
   // already on the device are read back to filter and uploaded again.
   // False for DXT layouts and when a read-back fails.
   bool GenerateMipmap();
 
   bool IsDefined() const { return textureLayout_ != d3d9::D3DFMT_UNKNOWN; }
+  // The internal format the chain was defined with (a base format, or a
+  // compressed one).
+  GLenum BaseFormat() const { return baseFormat_; }
+  // A level of a face was given an image (null pixels included), not
+  // merely described by the chain.
+  bool IsLevelSpecified(uint32_t face, uint32_t level) const {
+    return face < faces_ && level < kMaxLevels && (specifiedLevels_[face] >> level & 1u) != 0;
+  }
   uint32_t BaseWidth() const { return baseWidth_; }
   uint32_t BaseHeight() const { return baseHeight_; }
   uint32_t LevelCount() const { return levelCount_; }
@@ -142,8 +153,12 @@ class CSTextureStorage : public CSRefBase {
   bool AnyLevelData() const;
   // The level exists and has exactly this size.
   GLenum CheckWholeLevel(uint32_t face, GLint level, GLsizei width, GLsizei height) const;
+  // A level given an image, and a rectangle inside it.
   GLenum CheckRectangle(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
                         GLsizei height) const;
+  void NoteLevelSpecified(uint32_t face, GLint level) {
+    specifiedLevels_[face] |= 1u << uint32_t(level);
+  }
   // Where a rectangle of the level is written: the locked Direct3D 9 level
   // or the level record. Answers the GL error of a failed lock.
   struct LevelTarget {
@@ -184,6 +199,8 @@ class CSTextureStorage : public CSRefBase {
   ChannelBitCounts bits_;
   PixelLayout textureLayout_ = d3d9::D3DFMT_UNKNOWN;
   PixelLayout clientLayout_ = d3d9::D3DFMT_UNKNOWN;
+  GLenum baseFormat_ = 0;
+  uint32_t specifiedLevels_[6] = {};
   uint32_t requestedUsage_ = 0;
   uint32_t creationUsage_ = 0;
   bool singleLevel_ = false;

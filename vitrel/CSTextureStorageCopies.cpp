@@ -49,6 +49,7 @@ GLenum CSTextureStorage::CopyTexImage(const FramebufferSource& source, uint32_t 
   if (size != 0) {
     return size;
   }
+  NoteLevelSpecified(face, level);
   return CopyTexSubImage(source, face, level, 0, 0, x, y, width, height);
 }
 
@@ -65,20 +66,23 @@ GLenum CSTextureStorage::CopyTexSubImage(const FramebufferSource& source, uint32
   }
   D3DSURFACE_DESC description;
   CheckD3DResult(surface->GetDesc(&description), __LINE__, kCSTextureStorageCopiesUnit);
-  if (x < 0 || uint32_t(x) >= description.Width || y < 0 || uint32_t(y) >= description.Height) {
-    return GL_INVALID_VALUE;
-  }
-  const auto copiedWidth = int32_t(std::min<int64_t>(width, int64_t(description.Width) - x));
-  const auto copiedHeight = int32_t(std::min<int64_t>(height, int64_t(description.Height) - y));
+  // Pixels outside the framebuffer have no defined value: only the part
+  // of the rectangle inside it is copied, to where it belongs.
+  const int64_t left = std::max<int64_t>(x, 0);
+  const int64_t top = std::max<int64_t>(y, 0);
+  const int64_t right = std::min<int64_t>(int64_t(x) + width, description.Width);
+  const int64_t bottom = std::min<int64_t>(int64_t(y) + height, description.Height);
   NoteLevelWritten(uint32_t(level));
-  if (copiedWidth == 0 || copiedHeight == 0) {
+  if (right <= left || bottom <= top) {
     return 0;
   }
-  const RECT from{x, y, x + copiedWidth, y + copiedHeight};
+  const RECT from{int32_t(left), int32_t(top), int32_t(right), int32_t(bottom)};
+  const auto toX = GLint(xOffset + (left - x));
+  const auto toY = GLint(yOffset + (top - y));
   if (CanCopyOnDevice(description.Format)) {
-    return CopyOnDevice(*surface, face, level, from, xOffset, yOffset);
+    return CopyOnDevice(*surface, face, level, from, toX, toY);
   }
-  return CopyThroughMemory(source, *surface, face, level, from, xOffset, yOffset);
+  return CopyThroughMemory(source, *surface, face, level, from, toX, toY);
 }
 
 bool CSTextureStorage::CanCopyOnDevice(D3DFORMAT surfaceFormat) const {
@@ -149,14 +153,11 @@ GLenum CSTextureStorage::ReadPixels(const ReadRequest& request, uint32_t face, G
   if (level < 0 || uint32_t(level) >= levelCount_ || face >= faces_) {
     return GL_INVALID_VALUE;
   }
+  // What lies outside the level is not read: those client pixels stay as
+  // they were.
   TextureLevel& record = levels_[face][level];
   const int64_t levelWidth = record.width;
   const int64_t levelHeight = record.height;
-  if (request.x < 0 || request.y < 0 || request.x >= levelWidth || request.y >= levelHeight ||
-      request.width < 0 || request.height < 0 || request.width > levelWidth ||
-      request.height > levelHeight) {
-    return GL_INVALID_VALUE;
-  }
   ClientReadPlan plan;
   const GLenum refused = PlanClientRead(request, levelWidth, levelHeight, &plan);
   if (refused != 0) {

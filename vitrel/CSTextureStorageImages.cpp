@@ -58,11 +58,9 @@ GLenum CSTextureStorage::TexImage(uint32_t face, GLint level, GLsizei width, GLs
   if (size != 0) {
     return size;
   }
-  if (pixels == nullptr) {
+  NoteLevelSpecified(face, level);
+  if (pixels == nullptr || width == 0 || height == 0) {
     return 0;
-  }
-  if (ImageSize(clientLayout_, uint32_t(width), uint32_t(height)) == 0) {
-    return GL_INVALID_VALUE;
   }
   NoteLevelWritten(uint32_t(level));
   return WritePixels(face, level, 0, 0, width, height, clientLayout_, pixels, unpackAlignment);
@@ -70,13 +68,14 @@ GLenum CSTextureStorage::TexImage(uint32_t face, GLint level, GLsizei width, GLs
 
 GLenum CSTextureStorage::CheckRectangle(uint32_t face, GLint level, GLint x, GLint y,
                                         GLsizei width, GLsizei height) const {
-  if (level < 0 || uint32_t(level) >= levelCount_ || face >= faces_ || x < 0 || y < 0 ||
-      width < 0 || height < 0) {
+  if (level < 0 || x < 0 || y < 0 || width < 0 || height < 0) {
     return GL_INVALID_VALUE;
   }
+  if (uint32_t(level) >= levelCount_ || !IsLevelSpecified(face, uint32_t(level))) {
+    return GL_INVALID_OPERATION;
+  }
   const TextureLevel& record = levels_[face][level];
-  if (uint32_t(x) >= record.width || uint32_t(y) >= record.height ||
-      int64_t(x) + width > int64_t(record.width) || int64_t(y) + height > int64_t(record.height)) {
+  if (int64_t(x) + width > int64_t(record.width) || int64_t(y) + height > int64_t(record.height)) {
     return GL_INVALID_VALUE;
   }
   return 0;
@@ -84,29 +83,29 @@ GLenum CSTextureStorage::CheckRectangle(uint32_t face, GLint level, GLint x, GLi
 
 GLenum CSTextureStorage::CheckTexSubImage(uint32_t face, GLint level, GLint x, GLint y,
                                           GLsizei width, GLsizei height, GLenum format,
-                                          GLenum type, const void* pixels) const {
+                                          GLenum type) const {
+  if (!IsDefined()) {
+    return GL_INVALID_OPERATION;
+  }
   const GLenum rectangle = CheckRectangle(face, level, x, y, width, height);
   if (rectangle != 0) {
     return rectangle;
   }
-  if (!IsDefined()) {
-    return GL_INVALID_ENUM;
-  }
-  if (pixels == nullptr) {
+  // OpenGL ES converts no image from one format into another: the data
+  // must have the texture's own.
+  const GLenum given = format == GL_DEPTH_STENCIL_OES ? GLenum{GL_DEPTH_COMPONENT} : format;
+  const GLenum own = baseFormat_ == GL_DEPTH_STENCIL_OES ? GLenum{GL_DEPTH_COMPONENT} : baseFormat_;
+  if (given != own || ClientFormatFor(format, format, type) == D3DFMT_UNKNOWN) {
     return GL_INVALID_OPERATION;
   }
-  const PixelLayout client = ClientFormatFor(format, format, type);
-  if (client == D3DFMT_UNKNOWN) {
-    return GL_INVALID_ENUM;
-  }
-  return ImageSize(client, uint32_t(width), uint32_t(height)) == 0 ? GL_INVALID_VALUE : 0;
+  return 0;
 }
 
 GLenum CSTextureStorage::TexSubImage(uint32_t face, GLint level, GLint x, GLint y, GLsizei width,
                                      GLsizei height, GLenum format, GLenum type,
                                      const void* pixels, GLint unpackAlignment) {
-  const GLenum error = CheckTexSubImage(face, level, x, y, width, height, format, type, pixels);
-  if (error != 0) {
+  const GLenum error = CheckTexSubImage(face, level, x, y, width, height, format, type);
+  if (error != 0 || pixels == nullptr || width == 0 || height == 0) {
     return error;
   }
   NoteLevelWritten(uint32_t(level));
@@ -188,12 +187,13 @@ GLenum CSTextureStorage::CompressedTexImage(uint32_t face, GLint level, GLsizei 
   if (!IsBlockPair(textureLayout_, clientLayout_)) {
     return GL_INVALID_ENUM;
   }
-  if (data == nullptr) {
-    return 0;
-  }
   if (imageSize < 0 ||
       uint64_t(imageSize) != ImageSize(textureLayout_, uint32_t(width), uint32_t(height))) {
     return GL_INVALID_VALUE;
+  }
+  NoteLevelSpecified(face, level);
+  if (data == nullptr) {
+    return 0;
   }
   NoteLevelWritten(uint32_t(level));
   return WriteBlocks(face, level, 0, 0, width, height, data);
@@ -201,15 +201,16 @@ GLenum CSTextureStorage::CompressedTexImage(uint32_t face, GLint level, GLsizei 
 
 GLenum CSTextureStorage::CheckCompressedTexSubImage(uint32_t face, GLint level, GLint x, GLint y,
                                                     GLsizei width, GLsizei height, GLenum format,
-                                                    GLsizei imageSize, const void* data) const {
+                                                    GLsizei imageSize) const {
   const GLenum rectangle = CheckRectangle(face, level, x, y, width, height);
   if (rectangle != 0) {
     return rectangle;
   }
-  if (!IsBlockPair(textureLayout_, clientLayout_) || !IsCompressedFormat(format)) {
+  if (!IsCompressedFormat(format)) {
     return GL_INVALID_ENUM;
   }
-  if (data == nullptr) {
+  // The data must be of the texture's own compressed format.
+  if (!IsBlockPair(textureLayout_, clientLayout_) || format != baseFormat_) {
     return GL_INVALID_OPERATION;
   }
   const TextureLevel& record = levels_[face][level];
@@ -228,8 +229,8 @@ GLenum CSTextureStorage::CompressedTexSubImage(uint32_t face, GLint level, GLint
                                                GLsizei width, GLsizei height, GLenum format,
                                                GLsizei imageSize, const void* data) {
   const GLenum error =
-      CheckCompressedTexSubImage(face, level, x, y, width, height, format, imageSize, data);
-  if (error != 0) {
+      CheckCompressedTexSubImage(face, level, x, y, width, height, format, imageSize);
+  if (error != 0 || data == nullptr) {
     return error;
   }
   NoteLevelWritten(uint32_t(level));

@@ -1,18 +1,12 @@
 // Device.cpp, in order: creation (capabilities, the extension text, the
 // default surfaces); following the window and the frame's streaming
 // buffers; presenting, a lost device, reset and destruction; strings,
-// scratch memory, GL errors and render state; object names (making,
-// looking up, deleting); bindings of buffers, textures, framebuffers and
-// renderbuffers; object queries and tearing every object down.
+// scratch memory, GL errors and render state. The object names and the
+// bindings are in DeviceObjects.cpp.
 
 #include "Device.h"
 
-#include "CSBuffer.h"
-#include "CSESSLFragmentShader.h"
-#include "CSESSLProgram.h"
-#include "CSESSLVertexShader.h"
 #include "CSFrameBuffer.h"
-#include "CSRenderBuffer.h"
 #include "CSTexture.h"
 #include "Context.h"
 #include "FailureSite.h"
@@ -42,8 +36,6 @@ const char kVendorText[] = "QZ OpenGLES2 to D3D9 emulator (vitrel@tolvar.invalid
 namespace {
 
 constexpr const char* kDeviceUnit = "Device";
-// Names are the id with the top bit cleared; ids beyond this would repeat them.
-constexpr uint32_t kLastObjectId = 0x7FFFFFFF;
 
 constexpr uint32_t kStreamVertexBytes = 4194304;
 constexpr uint32_t kStreamVertexBytesSmall = 4096;
@@ -65,6 +57,7 @@ Device::Device(const EglConfig& config, EglDisplay* display, NativeWindow window
     clientWidth_ = 0;
     clientHeight_ = 0;
   }
+  RenewDefaultTextures();
 }
 
 Device::~Device() {
@@ -77,6 +70,8 @@ Device::~Device() {
     }
   });
   DestroyAllObjects();
+  defaultTexture2D_->Release();
+  defaultCubeMap_->Release();
   if (scratch_ != nullptr) {
     FreeCounted(scratch_);
   }
@@ -259,6 +254,7 @@ void Device::BuildExtensionText() {
       {true, "GL_OES_mapbuffer"},
       {halfFloat_, "GL_OES_texture_half_float"},
       {float_, "GL_OES_texture_float"},
+      {true, "GL_OES_fbo_render_mipmap"},
   };
   extensions_.clear();
   for (const auto& entry : names) {
@@ -458,7 +454,7 @@ void Device::ResetState() {
   arrayBuffer_ = 0;
   framebuffer_ = 0;
   renderbuffer_ = 0;
-  std::memset(textureUnits_, 0, sizeof textureUnits_);
+  std::fill(std::begin(textureUnits_), std::end(textureUnits_), TextureUnit{});
   // Its hold goes with the objects, all destroyed below.
   currentProgram_ = 0;
   drawStateChanged_ = true;
@@ -468,6 +464,7 @@ void Device::ResetState() {
   renderState_ = RenderState{};
   glError_ = GL_NO_ERROR;
   DestroyAllObjects();
+  RenewDefaultTextures();
 }
 
 void Device::Destroy() {
@@ -588,324 +585,6 @@ GLenum Device::TakeGLError() {
   const GLenum code = glError_;
   glError_ = GL_NO_ERROR;
   return code;
-}
-
-// ---- object names ----
-
-CSRefBase* Device::LookupObject(GLuint name) {
-  if (name == 0) {
-    return nullptr;
-  }
-  const auto found = objects_.find(name);
-  if (found == objects_.end()) {
-    SetFailureSite(kDeviceUnit, __LINE__);
-    LogGLESError("ID [0x%08X] is not a valid ID !", name);
-    return nullptr;
-  }
-  return found->second;
-}
-
-void Device::FreeObjectId(uint32_t id) {
-  if (int32_t(id) <= 0) {
-    return;
-  }
-  objects_.erase(id);
-}
-
-CSRefBase* Device::NewObject(ObjectKind kind) {
-  if (nextObjectId_ == 0 || nextObjectId_ > kLastObjectId) {
-    return nullptr;
-  }
-  const uint32_t id = nextObjectId_;
-  CSRefBase* object = nullptr;
-  switch (kind) {
-    case kBufferObject:
-      object = new CSBuffer(this, id);
-      break;
-    case kTextureObject:
-      object = new CSTexture(this, id);
-      break;
-    case kFramebufferObject:
-      object = new CSFrameBuffer(this, id);
-      break;
-    case kRenderbufferObject:
-      object = new CSRenderBuffer(this, id);
-      break;
-    case kProgramObject:
-      object = new CSESSLProgram(this, id);
-      break;
-    case kVertexShaderObject:
-      object = new CSESSLVertexShader(this, id);
-      break;
-    case kFragmentShaderObject:
-      object = new CSESSLFragmentShader(this, id);
-      break;
-    default:
-      return nullptr;
-  }
-  if (object == nullptr) {
-    return nullptr;
-  }
-  ++nextObjectId_;
-  objects_[id] = object;
-  return object;
-}
-
-bool Device::CheckNameArray(GLsizei count, const GLuint* names) {
-  if (count < 0 || (count > 0 && names == nullptr)) {
-    RecordGLError(GL_INVALID_VALUE, __LINE__);
-    return false;
-  }
-  return true;
-}
-
-void Device::GenerateObjects(ObjectKind kind, GLsizei count, GLuint* names) {
-  if (!CheckNameArray(count, names)) {
-    return;
-  }
-  for (GLsizei i = 0; i < count; ++i) {
-    CSRefBase* object = NewObject(kind);
-    if (object == nullptr) {
-      RecordGLError(GL_OUT_OF_MEMORY, __LINE__);
-      std::memset(names + i, 0, sizeof(GLuint) * size_t(count - i));
-      return;
-    }
-    names[i] = object->Id() & kLastObjectId;
-  }
-}
-
-void Device::ClearBindingsOf(ObjectKind kind, GLuint name) {
-  switch (kind) {
-    case kBufferObject:
-      if (elementArrayBuffer_ == name) {
-        elementArrayBuffer_ = 0;
-      }
-      if (arrayBuffer_ == name) {
-        arrayBuffer_ = 0;
-      }
-      break;
-    case kTextureObject:
-      for (GLuint& bound : textureUnits_) {
-        if (bound == name) {
-          bound = 0;
-        }
-      }
-      break;
-    case kFramebufferObject:
-      if (framebuffer_ == name) {
-        framebuffer_ = 0;
-      }
-      break;
-    case kRenderbufferObject:
-      if (renderbuffer_ == name) {
-        renderbuffer_ = 0;
-      }
-      break;
-    default:
-      break;
-  }
-}
-
-void Device::DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names) {
-  if (!CheckNameArray(count, names)) {
-    return;
-  }
-  for (GLsizei i = 0; i < count; ++i) {
-    // Names that are not of the kind (zero, unknown ones, another kind's,
-    // one already deleted) are silently ignored.
-    const auto found = objects_.find(names[i]);
-    if (found == objects_.end() || found->second->Kind() != kind || found->second->NameReleased()) {
-      continue;
-    }
-    ClearBindingsOf(kind, names[i]);
-    found->second->ReleaseName();
-  }
-  if (kind == kBufferObject) {
-    drawStateChanged_ = true;
-  }
-}
-
-// ---- bindings ----
-
-bool Device::BindBuffer(GLenum target, GLuint name) {
-  GLuint& binding = target == GL_ELEMENT_ARRAY_BUFFER ? elementArrayBuffer_ : arrayBuffer_;
-  CSRefBase* object = LookupObject(name);
-  if (object == nullptr) {
-    binding = 0;
-    return true;
-  }
-  if (object->Kind() != kBufferObject) {
-    return false;
-  }
-  binding = name;
-  drawStateChanged_ = true;
-  return true;
-}
-
-bool Device::BindCurrentFramebuffer(int line) {
-  CSFrameBuffer* framebuffer = BoundFramebuffer();
-  if (framebuffer != nullptr && framebuffer->ValidateAndBind() != GL_FRAMEBUFFER_COMPLETE) {
-    RecordGLError(GL_INVALID_FRAMEBUFFER_OPERATION, line);
-    return false;
-  }
-  return true;
-}
-
-void Device::SetCurrentProgram(GLuint name) {
-  const auto next = objects_.find(name);
-  if (next != objects_.end()) {
-    next->second->AddRef();
-  }
-  const auto previous = objects_.find(currentProgram_);
-  currentProgram_ = name;
-  // Last: releasing may destroy the program, which takes its name out of
-  // the table.
-  if (previous != objects_.end()) {
-    previous->second->Release();
-  }
-}
-
-CSESSLLinkedProgram* Device::CurrentLinkedProgram() {
-  CSRefBase* object = LookupObject(currentProgram_);
-  return object != nullptr && object->Kind() == kProgramObject
-             ? static_cast<CSESSLProgram*>(object)->Linked()
-             : nullptr;
-}
-
-CSBuffer* Device::BoundBuffer(GLenum target) {
-  const GLuint name = target == GL_ELEMENT_ARRAY_BUFFER ? elementArrayBuffer_ : arrayBuffer_;
-  CSRefBase* object = LookupObject(name);
-  return object != nullptr && object->Kind() == kBufferObject ? static_cast<CSBuffer*>(object)
-                                                              : nullptr;
-}
-
-uint32_t Device::ActiveUnit() const {
-  const uint32_t unit = renderState_.activeTexture - GL_TEXTURE0;
-  return unit < kTextureUnits ? unit : 0;
-}
-
-bool Device::BindTexture(GLuint name) {
-  if (name != 0) {
-    const CSRefBase* object = LookupObject(name);
-    if (object == nullptr || object->Kind() != kTextureObject) {
-      return false;
-    }
-  }
-  textureUnits_[ActiveUnit()] = name;
-  return true;
-}
-
-CSTexture* Device::BoundTexture() { return UnitTexture(ActiveUnit()); }
-
-const CSTexture* Device::BoundTexture() const { return UnitTexture(ActiveUnit()); }
-
-CSTexture* Device::UnitTexture(uint32_t unit) {
-  return const_cast<CSTexture*>(std::as_const(*this).UnitTexture(unit));
-}
-
-const CSTexture* Device::UnitTexture(uint32_t unit) const {
-  if (unit >= kTextureUnits || textureUnits_[unit] == 0) {
-    return nullptr;
-  }
-  const auto found = objects_.find(textureUnits_[unit]);
-  return found != objects_.end() && found->second->Kind() == kTextureObject
-             ? static_cast<const CSTexture*>(found->second)
-             : nullptr;
-}
-
-void Device::DeleteTextures(GLsizei count, const GLuint* names) {
-  DeleteAttachableObjects(kTextureObject, count, names);
-}
-
-bool Device::BindFramebuffer(GLuint name) {
-  if (CSFrameBuffer* previous = BoundFramebuffer()) {
-    previous->Unbind();
-  }
-  framebuffer_ = 0;
-  if (name == 0) {
-    return true;
-  }
-  const CSRefBase* object = LookupObject(name);
-  if (object == nullptr || object->Kind() != kFramebufferObject) {
-    return false;
-  }
-  framebuffer_ = name;
-  return true;
-}
-
-bool Device::BindRenderbuffer(GLuint name) {
-  if (name != 0) {
-    const CSRefBase* object = LookupObject(name);
-    if (object == nullptr || object->Kind() != kRenderbufferObject) {
-      return false;
-    }
-  }
-  renderbuffer_ = name;
-  return true;
-}
-
-CSFrameBuffer* Device::BoundFramebuffer() const {
-  const auto found = objects_.find(framebuffer_);
-  return framebuffer_ != 0 && found != objects_.end() &&
-                 found->second->Kind() == kFramebufferObject
-             ? static_cast<CSFrameBuffer*>(found->second)
-             : nullptr;
-}
-
-CSRenderBuffer* Device::BoundRenderbuffer() const {
-  const auto found = objects_.find(renderbuffer_);
-  return renderbuffer_ != 0 && found != objects_.end() &&
-                 found->second->Kind() == kRenderbufferObject
-             ? static_cast<CSRenderBuffer*>(found->second)
-             : nullptr;
-}
-
-void Device::DeleteAttachableObjects(ObjectKind kind, GLsizei count, const GLuint* names) {
-  if (!CheckNameArray(count, names)) {
-    return;
-  }
-  DeleteObjects(kind, count, names);
-  CSFrameBuffer* bound = BoundFramebuffer();
-  if (bound != nullptr && bound->ValidateAndBind() != GL_FRAMEBUFFER_COMPLETE) {
-    RecordGLError(GL_INVALID_FRAMEBUFFER_OPERATION, __LINE__);
-  }
-}
-
-// ---- object queries and teardown ----
-
-GLboolean Device::IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind) {
-  const CSRefBase* object = LookupObject(name);
-  return object != nullptr && (object->Kind() == kind || object->Kind() == otherKind) ? GL_TRUE
-                                                                                      : GL_FALSE;
-}
-
-void Device::DestroyAllObjects() {
-  nextObjectId_ = 1;
-  // Holders (programs on shaders, framebuffers on attachments) go before
-  // what they hold, so that no destructor releases an object already gone.
-  auto destroyFirst = [this](auto matches) {
-    for (;;) {
-      auto it = objects_.begin();
-      while (it != objects_.end() && !matches(*it->second)) {
-        ++it;
-      }
-      if (it == objects_.end()) {
-        return;
-      }
-      CSRefBase* object = it->second;
-      objects_.erase(it);
-      delete object;
-    }
-  };
-  destroyFirst([](const CSRefBase& object) {
-    return (object.Kind() == kProgramObject && object.Id() != 0) ||
-           object.Kind() == kFramebufferObject;
-  });
-  destroyFirst([](const CSRefBase& object) {
-    return object.Kind() == kBufferObject || object.Kind() == kTextureObject;
-  });
-  destroyFirst([](const CSRefBase&) { return true; });
-  objects_.clear();
 }
 
 }  // namespace vitrel

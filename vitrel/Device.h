@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -107,14 +108,29 @@ class Device : public CountedObject {
   // from the framebuffer.
   void ApplyRenderState();
 
-  // Name 0 gives null silently; an unknown name logs and gives null.
-  CSRefBase* LookupObject(GLuint name);
-  void FreeObjectId(uint32_t id);
+  // The object of a name in the name space of kind: buffers, textures,
+  // framebuffers and renderbuffers each have their own, shaders and
+  // programs share one (so the object found there may be of the other
+  // kind). Name 0 gives null silently; an unknown name logs and gives null.
+  CSRefBase* LookupObject(ObjectKind kind, GLuint name);
+  // A destroyed object's name leaves the table, unless the name already
+  // stands for another object.
+  void FreeObjectId(uint32_t id, const CSRefBase* object);
   // Lets the name counter start elsewhere, to reach its end in tests.
   void SetNextObjectId(uint32_t id) { nextObjectId_ = id; }
-  void GenerateObjects(ObjectKind kind, GLsizei count, GLuint* names);
-  // Releases each name of the kind once; names of no object of the kind
-  // (zero, unknown, another kind's, already deleted) are ignored.
+  // glGen* of buffers, textures, framebuffers and renderbuffers: names
+  // are reserved, and the object is made by the first bind of the name
+  // (ObjectToBind), as it is for a name the client chose itself.
+  void ReserveNames(ObjectKind kind, GLsizei count, GLuint* names);
+  // A program or shader exists from its creation; 0 when no name is left.
+  GLuint CreateObject(ObjectKind kind);
+  // What binding name to a target of the kind gives: its object, made
+  // now when the name is not in use in the kind's name space.
+  CSRefBase* ObjectToBind(ObjectKind kind, GLuint name);
+  // Buffers, textures, framebuffers and renderbuffers: each name of the
+  // kind leaves the table at once, bindings to it revert to 0 and the
+  // bound framebuffer lets it go; the object lives on while a holder
+  // keeps it. Names of other kinds, unknown ones and 0 are ignored.
   void DeleteObjects(ObjectKind kind, GLsizei count, const GLuint* names);
   GLboolean IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind);
   size_t ObjectCount() const { return objects_.size(); }
@@ -145,18 +161,22 @@ class Device : public CountedObject {
   GLuint RenderbufferBinding() const { return renderbuffer_; }
   GLuint CurrentProgram() const { return currentProgram_; }
   void SetDrawStateChanged() { drawStateChanged_ = true; }
-  // 0 or a program's name; the caller has checked the name. The current
-  // program is held: one deleted while current stays in use, and is
-  // destroyed once another (or none) takes its place.
+  // 0 or a linked program's name; the caller has checked the name. The
+  // current program and its link result (the executable) are held: one
+  // deleted while current stays in use, and is destroyed once another (or
+  // none) takes its place.
   void SetCurrentProgram(GLuint name);
+  // A link of the current program that succeeded installs its result; one
+  // that failed leaves the executable in use, as OpenGL ES has it.
+  void NoteProgramLinked(GLuint name);
 
   // The bound framebuffer validated and bound on the device: false, with
   // GL_INVALID_FRAMEBUFFER_OPERATION recorded, when it is incomplete. True
   // with no framebuffer bound.
   bool BindCurrentFramebuffer(int line);
 
-  // The current program's link result, or null.
-  CSESSLLinkedProgram* CurrentLinkedProgram();
+  // The executable in use, or null.
+  CSESSLLinkedProgram* CurrentLinkedProgram() { return executable_; }
   // The per-draw program step: both shaders, every sampler (its unit's
   // texture or a default sampler state) and every uniform's registers.
   // False without a linked program or for a sampler unit outside 0-7.
@@ -190,39 +210,34 @@ class Device : public CountedObject {
   }
 
   // target is GL_ARRAY_BUFFER or GL_ELEMENT_ARRAY_BUFFER. A buffer's name
-  // binds it; 0 or an unknown name unbinds; another kind's name is
-  // refused with false.
-  bool BindBuffer(GLenum target, GLuint name);
+  // binds it, 0 unbinds, and any other name makes a buffer of that name.
+  void BindBuffer(GLenum target, GLuint name);
   // The buffer bound to target, or null.
   CSBuffer* BoundBuffer(GLenum target);
 
-  // Name 0 or a texture's name goes to the active unit, whatever the
-  // target; any other name is refused with false.
-  bool BindTexture(GLuint name);
-  // The texture the active unit's name designates, or null.
-  CSTexture* BoundTexture();
-  const CSTexture* BoundTexture() const;
-  GLuint TextureUnitName(uint32_t unit) const {
-    return unit < kTextureUnits ? textureUnits_[unit] : 0;
-  }
-  // The texture a unit's name designates, or null.
-  CSTexture* UnitTexture(uint32_t unit);
-  const CSTexture* UnitTexture(uint32_t unit) const;
-  void DeleteTextures(GLsizei count, const GLuint* names);
+  // target is GL_TEXTURE_2D or GL_TEXTURE_CUBE_MAP. Each unit holds one
+  // name per target, 0 standing for the target's default texture. A
+  // texture takes the target of its first bind for good: a bind to the
+  // other answers GL_INVALID_OPERATION.
+  GLenum BindTexture(GLenum target, GLuint name);
+  // The texture an image target (GL_TEXTURE_2D, GL_TEXTURE_CUBE_MAP or a
+  // cube face) reaches on the active unit, the default one for name 0;
+  // null for any other target.
+  CSTexture* BoundTexture(GLenum target);
+  const CSTexture* BoundTexture(GLenum target) const;
+  GLuint TextureBinding(uint32_t unit, GLenum target) const;
+  // The texture a unit gives a sampler of the target, the default one
+  // for name 0; null outside the units.
+  CSTexture* UnitTexture(uint32_t unit, GLenum target);
+  const CSTexture* UnitTexture(uint32_t unit, GLenum target) const;
 
-  // The previous framebuffer is unbound first; a name that is not a
-  // framebuffer's leaves none bound and answers false.
-  bool BindFramebuffer(GLuint name);
-  // 0 unbinds; a name that is not a renderbuffer's answers false and
-  // keeps the binding.
-  bool BindRenderbuffer(GLuint name);
+  // The previous framebuffer is unbound first; a name not in use makes a
+  // framebuffer, as in BindRenderbuffer.
+  void BindFramebuffer(GLuint name);
+  void BindRenderbuffer(GLuint name);
   // The bound objects, or null; silent for stale names.
   CSFrameBuffer* BoundFramebuffer() const;
   CSRenderBuffer* BoundRenderbuffer() const;
-  // Textures, framebuffers or renderbuffers, as DeleteObjects. Afterwards
-  // a bound framebuffer is validated and an incomplete one records
-  // GL_INVALID_FRAMEBUFFER_OPERATION.
-  void DeleteAttachableObjects(ObjectKind kind, GLsizei count, const GLuint* names);
 
  private:
   bool CheckRequiredCaps();
@@ -242,11 +257,15 @@ class Device : public CountedObject {
   void CreateStreamingBuffers();
   void ReleaseFrameResources();
   void ClearDirect3DSide();
-  CSRefBase* NewObject(ObjectKind kind);
+  CSRefBase* NewObject(ObjectKind kind, uint32_t id);
+  // The next name neither in use nor reserved; 0 when none is left.
+  uint32_t TakeFreeName();
   // A negative count or a missing array records GL_INVALID_VALUE.
   bool CheckNameArray(GLsizei count, const GLuint* names);
   void ClearBindingsOf(ObjectKind kind, GLuint name);
   void DestroyAllObjects();
+  // Fresh default textures, the old ones released.
+  void RenewDefaultTextures();
   uint32_t ActiveUnit() const;
 
   // Surface.
@@ -285,8 +304,23 @@ class Device : public CountedObject {
   std::string extensions_;
 
   // Objects.
+  // A name in its name space.
+  struct ObjectKey {
+    int32_t space;
+    uint32_t name;
+    bool operator<(const ObjectKey& other) const {
+      return space != other.space ? space < other.space : name < other.name;
+    }
+  };
+  static ObjectKey KeyOf(ObjectKind kind, uint32_t name);
+  // One counter gives the names of every kind, each unused in all spaces.
   uint32_t nextObjectId_ = 1;
-  std::map<uint32_t, CSRefBase*> objects_;
+  std::map<ObjectKey, CSRefBase*> objects_;
+  // Names glGen* gave out whose object no bind has made yet.
+  std::set<ObjectKey> reservedNames_;
+  // What name 0 stands for on GL_TEXTURE_2D and GL_TEXTURE_CUBE_MAP.
+  CSTexture* defaultTexture2D_ = nullptr;
+  CSTexture* defaultCubeMap_ = nullptr;
 
   void* scratch_ = nullptr;
   size_t scratchSize_ = 0;
@@ -298,8 +332,13 @@ class Device : public CountedObject {
   GLuint arrayBuffer_ = 0;
   GLuint framebuffer_ = 0;
   GLuint renderbuffer_ = 0;
-  GLuint textureUnits_[kTextureUnits] = {};
+  struct TextureUnit {
+    GLuint texture2D = 0;
+    GLuint cubeMap = 0;
+  };
+  TextureUnit textureUnits_[kTextureUnits];
   GLuint currentProgram_ = 0;
+  CSESSLLinkedProgram* executable_ = nullptr;
   bool drawStateChanged_ = true;
   GLint lastFirstVertex_ = 0;
   bool viewportPending_ = false;

@@ -123,7 +123,7 @@ void Device::DrawInputs::AssignBufferStreams() {
 
 bool Device::ApplyProgram() {
   const CSESSLLinkedProgram* linked = CurrentLinkedProgram();
-  if (linked == nullptr || d3dDevice_ == nullptr) {
+  if (linked == nullptr || d3dDevice_ == nullptr || !linked->SamplerUnitsAgree()) {
     return false;
   }
   linked->BindShaders();
@@ -133,15 +133,16 @@ bool Device::ApplyProgram() {
       uniform.UploadPixel();
       continue;
     }
-    if (uniform.SamplerUnit < 0 || uniform.SamplerUnit >= kTextureUnits) {
-      return false;
-    }
-    CSTexture* texture = UnitTexture(uint32_t(uniform.SamplerUnit));
+    // Each sampler type reads its own target's binding on the unit; a
+    // texture without images samples as none.
+    CSTexture* texture =
+        UnitTexture(uint32_t(uniform.SamplerUnit),
+                    uniform.Type == GL_SAMPLER_CUBE ? GL_TEXTURE_CUBE_MAP : GL_TEXTURE_2D);
     for (const int32_t stage : {uniform.PixelSampler, uniform.VertexSampler}) {
       if (stage < 0) {
         continue;
       }
-      if (texture != nullptr) {
+      if (texture != nullptr && texture->IsDefined()) {
         texture->BindToSampler(uint32_t(stage));
       } else {
         ApplyDefaultSampler(*d3dDevice_, uint32_t(stage));
@@ -241,10 +242,7 @@ bool Device::PrepareBufferStream(const DrawInputs& inputs, int stream, GLint fir
     return false;
   }
   // A buffer deleted since its arrays were set is not read.
-  CSRefBase* object = LookupObject(arrays.buffer);
-  const CSBuffer* buffer = object != nullptr && object->Kind() == kBufferObject
-                               ? static_cast<CSBuffer*>(object)
-                               : nullptr;
+  const auto* buffer = static_cast<const CSBuffer*>(LookupObject(kBufferObject, arrays.buffer));
   const CSVertexBuffer* realisation = buffer != nullptr ? buffer->VertexRealisation() : nullptr;
   if (realisation == nullptr || realisation->VertexBuffer() == nullptr) {
     return false;

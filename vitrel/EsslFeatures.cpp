@@ -1,7 +1,9 @@
 #include "EsslFeatures.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <sstream>
+#include <utility>
 
 namespace vitrel {
 namespace {
@@ -72,6 +74,28 @@ void RenameFragData(std::string* text) {
   }
 }
 
+// The client's line of a position in preprocessed text, as its "#line"
+// directives number the lines after them (0 before the first).
+int ClientLineAt(const std::string& text, size_t position) {
+  int line = 0;
+  bool numbered = false;
+  size_t start = 0;
+  while (start <= position && start < text.size()) {
+    const size_t end = std::min(text.find('\n', start), text.size());
+    int number = 0;
+    if (std::sscanf(text.c_str() + start, "#line %d", &number) == 1) {
+      numbered = true;
+      line = number;
+    } else if (end >= position) {
+      break;
+    } else if (numbered) {
+      ++line;
+    }
+    start = end + 1;
+  }
+  return numbered ? line : 0;
+}
+
 }  // namespace
 
 EsslFeatures::EsslFeatures(const std::string& extensionText) {
@@ -85,7 +109,7 @@ bool EsslFeatures::Offers(const std::string& name) const {
   return std::find(names_.begin(), names_.end(), name) != names_.end();
 }
 
-std::string EsslFeatures::Defines(bool isFragment) const {
+std::string EsslFeatures::Defines() const {
   std::string defines =
       "#define GL_ES 1\n"
       "#define __VERSION__ 100\n"
@@ -93,10 +117,43 @@ std::string EsslFeatures::Defines(bool isFragment) const {
   for (const std::string& name : names_) {
     defines += "#define " + name + " 1\n";
   }
-  if (isFragment && Offers("GL_OES_standard_derivatives")) {
-    defines += "#define dFdx ddx\n#define dFdy ddy\n";
-  }
   return defines;
+}
+
+bool EsslFeatures::ApplyDerivatives(std::string* preprocessed, bool isFragment,
+                                    std::string* log) const {
+  constexpr const char* kExtension = "GL_OES_standard_derivatives";
+  // The last directive naming the extension (or all of them) decides.
+  bool enabled = false;
+  std::istringstream lines(*preprocessed);
+  for (std::string line; std::getline(lines, line);) {
+    std::string directive;
+    std::string name;
+    std::string behaviour;
+    std::replace(line.begin(), line.end(), ':', ' ');
+    std::istringstream words(line);
+    words >> directive >> name >> behaviour;
+    if (directive == "#extension" && (name == kExtension || name == "all")) {
+      enabled = behaviour != "disable" && (name == kExtension || behaviour == "warn");
+    }
+  }
+  enabled = enabled && isFragment && Offers(kExtension);
+  for (const char* function : {"dFdx", "dFdy", "fwidth"}) {
+    const size_t at = FindWholeWord(*preprocessed, function, 0);
+    if (at == std::string::npos || enabled) {
+      continue;
+    }
+    *log += "ERROR: 0:" + std::to_string(ClientLineAt(*preprocessed, at)) + ": '" + function +
+            "' : requires extension " + kExtension + " to be enabled\n";
+    return false;
+  }
+  for (const auto& [name, hlsl] : {std::pair{"dFdx", "ddx"}, std::pair{"dFdy", "ddy"}}) {
+    for (size_t at = FindWholeWord(*preprocessed, name, 0); at != std::string::npos;
+         at = FindWholeWord(*preprocessed, name, at)) {
+      preprocessed->replace(at, 4, hlsl);
+    }
+  }
+  return true;
 }
 
 bool EsslFeatures::CheckDirectives(const std::string& preprocessed, std::string* log) const {

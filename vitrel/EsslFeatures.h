@@ -14,15 +14,19 @@ class EsslFeatures {
   explicit EsslFeatures(const std::string& extensionText);
 
   // #define lines for the top of a shader: GL_ES, __VERSION__,
-  // GL_FRAGMENT_PRECISION_HIGH, a macro per offered extension, and the
-  // derivative functions where GL_OES_standard_derivatives is offered
-  // (fragment shaders only).
-  std::string Defines(bool isFragment) const;
+  // GL_FRAGMENT_PRECISION_HIGH and a macro per offered extension.
+  std::string Defines() const;
   // Reads the #version and #extension lines the preprocessor passed
   // through: a version other than 100, a behaviour it does not know, and
   // "require" of an extension not offered are errors; "enable" or "warn"
   // of one not offered is a warning. Messages go to log; false on error.
   bool CheckDirectives(const std::string& preprocessed, std::string* log) const;
+  // The derivative functions dFdx, dFdy and fwidth exist in a fragment
+  // shader whose #extension directives enable GL_OES_standard_derivatives
+  // (where it is offered): dFdx and dFdy become HLSL's ddx and ddy in the
+  // preprocessed text. Without it, a use of one is an error named in log
+  // with its line; false then.
+  bool ApplyDerivatives(std::string* preprocessed, bool isFragment, std::string* log) const;
 
  private:
   bool Offers(const std::string& name) const;

@@ -340,18 +340,24 @@ void ForEachLine(const std::string& text, Visit visit) {
 // empty, every other line without "\r", tabs and double blanks; origins
 // receives, for each line, the line of the client's text it is, as the
 // #line directives number them (0 before the first).
-std::string NumberedLines(const std::string& preprocessed, std::vector<int>* origins) {
+std::string NumberedLines(const std::string& preprocessed, HlslLineOrigins* origins) {
   std::string text;
   bool numbered = false;
-  int next = 0;
+  LineOrigin next;
   ForEachLine(preprocessed, [&](std::string line, size_t index) {
-    int number = 0;
-    if (std::sscanf(line.c_str(), "#line %d", &number) == 1) {
-      origins->push_back(0);
+    long long number = 0;
+    long long source = 0;
+    const int read = std::sscanf(line.c_str(), "#line %lld %lld", &number, &source);
+    if (read >= 1) {
+      origins->push_back({});
       numbered = true;
-      next = number;
+      next.line = number;
+      next.source = read == 2 ? source : next.source;
+    } else if (numbered) {
+      origins->push_back(next);
+      ++next.line;
     } else {
-      origins->push_back(numbered ? next++ : 0);
+      origins->push_back({});
     }
     if (!line.empty() && line[0] == '#') {
       line.clear();
@@ -366,7 +372,7 @@ std::string NumberedLines(const std::string& preprocessed, std::vector<int>* ori
 }
 
 // Origins for the lines a piece of text adds after the line it ends.
-void AddOrigins(const std::string& piece, int origin, std::vector<int>* origins) {
+void AddOrigins(const std::string& piece, LineOrigin origin, HlslLineOrigins* origins) {
   origins->insert(origins->end(), size_t(std::count(piece.begin(), piece.end(), '\n')), origin);
 }
 
@@ -383,12 +389,12 @@ bool KeepLine(std::string* line) {
 
 // The lines of text SplitShaderLines keeps, appended to out, each with
 // the origin of the line of text it was (0 past the end of origins).
-void AppendKeptLines(const std::string& text, const std::vector<int>& origins, std::string* out,
+void AppendKeptLines(const std::string& text, const HlslLineOrigins& origins, std::string* out,
                      HlslLineOrigins* outOrigins) {
   ForEachLine(text, [&](std::string line, size_t index) {
     if (KeepLine(&line)) {
       *out += line + "\n";
-      outOrigins->push_back(index < origins.size() ? origins[index] : 0);
+      outOrigins->push_back(index < origins.size() ? origins[index] : LineOrigin{});
     }
   });
 }
@@ -404,7 +410,11 @@ size_t DigitsEnd(const std::string& text, size_t position, char stop) {
 
 // Where the line number of a compiler message stands: "(12): error: ..."
 // (the preprocessor's) or "ERROR: 0:12: ..." (the source, then the line).
-bool FindLineNumber(const std::string& message, size_t* begin, size_t* end) {
+// The digits of a message's line number, [begin, end), and those of the
+// source string number before it, [sourceBegin, begin - 1); sourceBegin is
+// npos for a message that names no source.
+bool FindLineNumber(const std::string& message, size_t* sourceBegin, size_t* begin, size_t* end) {
+  *sourceBegin = std::string::npos;
   if (!message.empty() && message[0] == '(') {
     *begin = 1;
     *end = DigitsEnd(message, 1, ')');
@@ -415,6 +425,7 @@ bool FindLineNumber(const std::string& message, size_t* begin, size_t* end) {
   if (source == std::string::npos) {
     return false;
   }
+  *sourceBegin = colon + 2;
   *begin = source + 1;
   *end = DigitsEnd(message, *begin, ':');
   return *end != std::string::npos;
@@ -547,18 +558,19 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     work += '\n';
   }
   work += EsslBuiltIns::Defines(isFragment);
-  work += features.Defines(isFragment);
+  work += features.Defines();
   // The client's lines keep their own numbers, in the preprocessor's
   // messages and in the compiler's.
   work += "#line 1\n";
   work += essl;
-  const std::string preprocessed = PreprocessHLSL(work, log);
-  if (preprocessed.empty() || !features.CheckDirectives(preprocessed, log)) {
+  std::string preprocessed = PreprocessHLSL(work, log);
+  if (preprocessed.empty() || !features.CheckDirectives(preprocessed, log) ||
+      !features.ApplyDerivatives(&preprocessed, isFragment, log)) {
     return false;
   }
   // From here on every rewrite keeps the lines where they are: origins
   // holds the client's line of each.
-  std::vector<int> origins;
+  HlslLineOrigins origins;
   work = HlslKeywords::RenameIn(NumberedLines(preprocessed, &origins));
   RewriteEsslQualifiers(&work, isFragment);
 
@@ -569,8 +581,8 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
   std::vector<std::string> varyings;
   std::vector<std::string> attributes;
   // The client's line of each declaration, for its global.
-  std::vector<int> varyingLines;
-  std::vector<int> attributeLines;
+  HlslLineOrigins varyingLines;
+  HlslLineOrigins attributeLines;
   size_t line = 0;
   size_t counted = 0;
   for (size_t i = 0; i < work.size();) {
@@ -605,7 +617,7 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
 
   // main is the "void main()" at brace depth 0.
   std::string program;
-  std::vector<int> programOrigins;
+  HlslLineOrigins programOrigins;
   int depth = 0;
   for (size_t i = 0; i < work.size() && program.empty(); ++i) {
     if (work[i] == '{' || work[i] == '}') {
@@ -657,14 +669,14 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
     const std::string entry = std::string("\nvoid ") + kNoMainEntry + "() {}\n";
     program = work + entry;
     programOrigins = origins;
-    AddOrigins(entry, 0, &programOrigins);
+    AddOrigins(entry, {}, &programOrigins);
   }
 
   std::string out;
   AppendCommentList("// VARYINGS:\n", varyings, &out);
   AppendCommentList("// ATTRIBUTES:\n", attributes, &out);
   HlslLineOrigins outOrigins;
-  AddOrigins(out, 0, &outOrigins);
+  AddOrigins(out, {}, &outOrigins);
   AppendKeptLines(EsslBuiltIns::FunctionsFor(program, isFragment), {}, &out, &outOrigins);
   AppendKeptLines(globals, isFragment ? varyingLines : attributeLines, &out, &outOrigins);
   AppendKeptLines(program, programOrigins, &out, &outOrigins);
@@ -679,12 +691,17 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
 std::string ClientLineNumbers(const std::string& messages, const HlslLineOrigins& origins) {
   std::string mapped;
   ForEachLine(messages, [&](std::string line, size_t index) {
+    size_t sourceBegin = 0;
     size_t begin = 0;
     size_t end = 0;
-    if (FindLineNumber(line, &begin, &end)) {
+    if (FindLineNumber(line, &sourceBegin, &begin, &end)) {
       const size_t number = size_t(std::stoul(line.substr(begin, end - begin)));
-      const int origin = number >= 1 && number <= origins.size() ? origins[number - 1] : 0;
-      line.replace(begin, end - begin, std::to_string(origin));
+      const LineOrigin origin =
+          number >= 1 && number <= origins.size() ? origins[number - 1] : LineOrigin{};
+      line.replace(begin, end - begin, std::to_string(origin.line));
+      if (sourceBegin != std::string::npos) {
+        line.replace(sourceBegin, begin - 1 - sourceBegin, std::to_string(origin.source));
+      }
     }
     mapped += (index > 0 ? "\n" : "") + line;
   });

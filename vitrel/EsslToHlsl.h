@@ -9,9 +9,15 @@
 
 namespace vitrel {
 
-// For each line of a translation's HLSL, the line of the client's text it
-// comes from; 0 for the lines of the translation's own.
-using HlslLineOrigins = std::vector<int>;
+// A line of the client's text: its number and the source string number
+// its #line directives give (0 without one); line 0 for the lines of the
+// translation's own.
+struct LineOrigin {
+  int64_t line = 0;
+  int64_t source = 0;
+};
+// For each line of a translation's HLSL, the client's line it comes from.
+using HlslLineOrigins = std::vector<LineOrigin>;
 
 // Rewrites one ESSL shader as HLSL for the Direct3D 9 compiler. The text
 // is preprocessed behind a block of defines that map ESSL names onto HLSL
@@ -43,7 +49,8 @@ bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, 
 
 // The compiler's messages with the line numbers of the HLSL text ("0:12:"
 // after the severity, or "(12):" at the start of a message) turned into
-// the client's lines; a line of the translation's own reads as line 0.
+// the client's lines, and the source string number before a line into the
+// client's; a line of the translation's own reads as line 0.
 std::string ClientLineNumbers(const std::string& messages, const HlslLineOrigins& origins);
 
 // The entry of the HLSL of a shader without main.

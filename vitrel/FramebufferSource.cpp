@@ -26,6 +26,7 @@ FramebufferSource::FramebufferSource(Device& device) : d3dDevice_(device.D3DDevi
     depth_ = Held(device.DefaultDepthSurface());
     format_ = GL_RGBA;
     type_ = GL_UNSIGNED_BYTE;
+    alpha_ = device.Config().colourFormat != d3d9::D3DFMT_X8R8G8B8;
     return;
   }
   colour_ = Held(framebuffer->ColourSurface());
@@ -38,10 +39,12 @@ FramebufferSource::FramebufferSource(Device& device) : d3dDevice_(device.D3DDevi
     const auto* renderBuffer = static_cast<const CSRenderBuffer*>(attachment);
     format_ = renderBuffer->BaseFormat();
     type_ = renderBuffer->Type();
+    alpha_ = renderBuffer->Bits().alpha != 0;
   } else if (attachment->Kind() == kTextureObject) {
     const auto* texture = static_cast<const CSTexture*>(attachment);
     format_ = texture->GetReadFormat();
     type_ = texture->GetReadType();
+    alpha_ = texture->Bits().alpha != 0;
   }
 }
 

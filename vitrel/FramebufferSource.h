@@ -30,6 +30,8 @@ class FramebufferSource {
   // 0 when the colour attachment has no format.
   GLenum Format() const { return format_; }
   GLenum Type() const { return type_; }
+  // Whether the colour has an alpha channel to copy.
+  bool HasAlpha() const { return alpha_; }
 
  private:
   d3d9::Direct3DDevice9* d3dDevice_;
@@ -37,6 +39,7 @@ class FramebufferSource {
   d3d9::Direct3DSurface9* depth_ = nullptr;
   GLenum format_ = 0;
   GLenum type_ = 0;
+  bool alpha_ = false;
 };
 
 }  // namespace vitrel

@@ -45,8 +45,8 @@ void GL_APIENTRY glBindBuffer(GLenum target, GLuint name) {
   OnCurrentDevice([=](Device& device) {
     if (!IsBufferTarget(target)) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
-    } else if (!device.BindBuffer(target, name)) {
-      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    } else {
+      device.BindBuffer(target, name);
     }
   });
 }
@@ -62,6 +62,10 @@ void GL_APIENTRY glBufferData(GLenum target, GLsizeiptr size, const void* data, 
     if (buffer == nullptr) {
       return;
     }
+    // New contents end a mapping of the old ones, as an unmap would.
+    if (buffer->MappedPointer(target) != nullptr) {
+      buffer->Unmap(target);
+    }
     if (!buffer->Data(size, data, usage, target)) {
       device.RecordGLError(GL_OUT_OF_MEMORY, __LINE__);
     } else if (target == GL_ARRAY_BUFFER) {
@@ -74,9 +78,17 @@ void GL_APIENTRY glBufferSubData(GLenum target, GLintptr offset, GLsizeiptr size
                                  const void* data) {
   OnCurrentDevice([=](Device& device) {
     CSBuffer* buffer = Bound(device, target, __LINE__, [=] {
-      return size < 0 ? GLenum{GL_INVALID_VALUE} : GLenum{GL_NO_ERROR};
+      return size < 0 || offset < 0 ? GLenum{GL_INVALID_VALUE} : GLenum{GL_NO_ERROR};
     });
-    if (buffer != nullptr && !buffer->SubData(offset, size, data, target)) {
+    if (buffer == nullptr) {
+      return;
+    }
+    if (offset > int64_t(buffer->Size()) || size > int64_t(buffer->Size()) - offset) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+    } else if (buffer->MappedPointer(target) != nullptr) {
+      // A mapped buffer's contents are the application's until the unmap.
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    } else if (size != 0 && !buffer->SubData(offset, size, data, target)) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
     }
   });
@@ -119,18 +131,30 @@ void GL_APIENTRY glGetBufferParameteriv(GLenum target, GLenum name, GLint* value
 void* GL_APIENTRY glMapBufferOES(GLenum target, GLenum access) {
   return OnCurrentDevice(static_cast<void*>(nullptr), [=](Device& device) -> void* {
     CSBuffer* buffer = Bound(device, target, __LINE__, [=] {
-      return access == 0 || access == GL_WRITE_ONLY_OES ? GLenum{GL_NO_ERROR}
-                                                        : GLenum{GL_INVALID_ENUM};
+      return access == GL_WRITE_ONLY_OES ? GLenum{GL_NO_ERROR} : GLenum{GL_INVALID_ENUM};
     });
-    return buffer != nullptr ? buffer->Map(target) : nullptr;
+    if (buffer == nullptr) {
+      return nullptr;
+    }
+    if (buffer->MappedPointer(target) != nullptr) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return nullptr;
+    }
+    return buffer->Map(target);
   });
 }
 
 GLboolean GL_APIENTRY glUnmapBufferOES(GLenum target) {
   return OnCurrentDevice(GLboolean{GL_FALSE}, [=](Device& device) {
     CSBuffer* buffer = Bound(device, target, __LINE__);
-    return buffer != nullptr && buffer->Unmap(target) ? GLboolean{GL_TRUE}
-                                                        : GLboolean{GL_FALSE};
+    if (buffer == nullptr) {
+      return GLboolean{GL_FALSE};
+    }
+    if (buffer->MappedPointer(target) == nullptr) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return GLboolean{GL_FALSE};
+    }
+    return buffer->Unmap(target) ? GLboolean{GL_TRUE} : GLboolean{GL_FALSE};
   });
 }
 

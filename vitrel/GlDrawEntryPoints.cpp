@@ -7,6 +7,7 @@
 #include "platform/Direct3DBuffer9.h"
 #include "platform/Direct3DDevice9.h"
 
+#include <algorithm>
 #include <cstdint>
 
 using vitrel::Device;
@@ -26,10 +27,21 @@ bool CullsEverything(const Device& device, GLenum mode) {
          PrimitiveMapping::IsTriangleMode(mode);
 }
 
+// Bytes and shorts, and client ints up to 65535.
+bool IsIndexType(GLenum type) {
+  return type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_SHORT || type == GL_UNSIGNED_INT;
+}
+
 // The framebuffer, the render state and the program; false, with the
-// error recorded, when the draw stops.
+// error recorded where there is one, when the draw stops. Without a
+// program in use OpenGL ES draws nothing and reports no error.
 bool BeginDraw(Device& device, int line) {
   if (!device.BindCurrentFramebuffer(line)) {
+    return false;
+  }
+  if (device.CurrentLinkedProgram() == nullptr) {
+    vitrel::SetFailureSite(kGlDrawEntryPointsUnit, line);
+    vitrel::LogGLESMessage("No program in use: nothing drawn !");
     return false;
   }
   device.ApplyRenderState();
@@ -83,8 +95,10 @@ struct IndexSource {
   int64_t vertices = -1;
 };
 
-// A line loop's indices are streamed with the first appended, so that the
-// closing segment is drawn.
+// Short indices are drawn from the buffer's own Direct3D index buffer;
+// byte indices, and a line loop's (with the first appended, so that the
+// closing segment is drawn), go through the streaming one, converted from
+// the buffer's own copy of its contents.
 bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
                        const void* indices, IndexSource* source) {
   const vitrel::CSBuffer* buffer = device.BoundBuffer(GL_ELEMENT_ARRAY_BUFFER);
@@ -92,7 +106,7 @@ bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
     device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
     return false;
   }
-  if (type != GL_UNSIGNED_SHORT) {
+  if (type != GL_UNSIGNED_SHORT && type != GL_UNSIGNED_BYTE) {
     device.RecordGLError(GL_INVALID_ENUM, __LINE__);
     return false;
   }
@@ -101,26 +115,33 @@ bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
     device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
     return false;
   }
-  // The buffer's own copy of its contents answers what Direct3D's
-  // write-only copy cannot, and bounds the range the draw reads.
-  const uint64_t start = reinterpret_cast<uintptr_t>(indices) / 2;
-  if (start > buffer->Size() / 2 || uint64_t(count) > buffer->Size() / 2 - start) {
+  // The contents bound the range the draw reads.
+  const uint64_t indexBytes = type == GL_UNSIGNED_SHORT ? 2 : 1;
+  const uint64_t start = reinterpret_cast<uintptr_t>(indices) / indexBytes;
+  const uint64_t available = buffer->Size() / indexBytes;
+  if (start > available || uint64_t(count) > available - start) {
     device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
     return false;
   }
-  const uint8_t* shadow = buffer->Contents() + start * 2;
+  const uint8_t* shadow = buffer->Contents() + start * indexBytes;
   if (device.StreamsEachDraw()) {
-    source->vertices = int64_t(vitrel::LargestShortIndex(shadow, size_t(count))) + 1;
+    source->vertices =
+        int64_t(type == GL_UNSIGNED_SHORT ? vitrel::LargestShortIndex(shadow, size_t(count))
+                                          : *std::max_element(shadow, shadow + count)) +
+        1;
   }
-  if (mode != GL_LINE_LOOP) {
+  const bool loop = mode == GL_LINE_LOOP;
+  if (type == GL_UNSIGNED_SHORT && !loop) {
     source->buffer = realisation->IndexBuffer();
     source->start = uint32_t(start);
     return true;
   }
-  source->buffer = StreamIndices(device, uint64_t(count) + 1, [&](uint16_t* out) {
+  source->buffer = StreamIndices(device, uint64_t(count) + (loop ? 1 : 0), [&](uint16_t* out) {
     uint32_t largest = 0;
-    vitrel::ConvertClientIndices(GL_UNSIGNED_SHORT, shadow, size_t(count), out, &largest);
-    out[count] = out[0];
+    vitrel::ConvertClientIndices(type, shadow, size_t(count), out, &largest);
+    if (loop) {
+      out[count] = out[0];
+    }
     return true;
   });
   if (source->buffer == nullptr) {
@@ -161,22 +182,16 @@ extern "C" {
 
 void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
   OnCurrentDevice([=](Device& device) {
-    if (CullsEverything(device, mode)) {
-      return;
-    }
     // A negative first vertex would fetch from before the arrays.
     if (count < 0 || first < 0) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
-      return;
-    }
-    if (count == 0) {
       return;
     }
     if (!PrimitiveMapping::IsDrawMode(mode)) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return;
     }
-    if (!BeginDraw(device, __LINE__)) {
+    if (count == 0 || CullsEverything(device, mode) || !BeginDraw(device, __LINE__)) {
       return;
     }
     if (device.DrawStateChanged() || device.StreamsEachDraw() ||
@@ -228,10 +243,7 @@ void GL_APIENTRY glDrawArrays(GLenum mode, GLint first, GLsizei count) {
 
 void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const void* indices) {
   OnCurrentDevice([=](Device& device) {
-    if (CullsEverything(device, mode)) {
-      return;
-    }
-    if (!PrimitiveMapping::IsDrawMode(mode)) {
+    if (!PrimitiveMapping::IsDrawMode(mode) || !IsIndexType(type)) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return;
     }
@@ -239,7 +251,7 @@ void GL_APIENTRY glDrawElements(GLenum mode, GLsizei count, GLenum type, const v
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
     }
-    if (count == 0 || !BeginDraw(device, __LINE__)) {
+    if (count == 0 || CullsEverything(device, mode) || !BeginDraw(device, __LINE__)) {
       return;
     }
     IndexSource source;

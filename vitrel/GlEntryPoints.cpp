@@ -51,7 +51,7 @@ GLboolean IsObject(GLuint name, ObjectKind kind, ObjectKind otherKind) {
 }
 
 void Generate(ObjectKind kind, GLsizei count, GLuint* names) {
-  OnCurrentDevice([=](Device& device) { device.GenerateObjects(kind, count, names); });
+  OnCurrentDevice([=](Device& device) { device.ReserveNames(kind, count, names); });
 }
 
 void Delete(ObjectKind kind, GLsizei count, const GLuint* names) {
@@ -104,6 +104,18 @@ void GL_APIENTRY glGenFramebuffers(GLsizei count, GLuint* names) {
 
 void GL_APIENTRY glGenRenderbuffers(GLsizei count, GLuint* names) {
   Generate(vitrel::kRenderbufferObject, count, names);
+}
+
+void GL_APIENTRY glDeleteTextures(GLsizei count, const GLuint* names) {
+  Delete(vitrel::kTextureObject, count, names);
+}
+
+void GL_APIENTRY glDeleteFramebuffers(GLsizei count, const GLuint* names) {
+  Delete(vitrel::kFramebufferObject, count, names);
+}
+
+void GL_APIENTRY glDeleteRenderbuffers(GLsizei count, const GLuint* names) {
+  Delete(vitrel::kRenderbufferObject, count, names);
 }
 
 }  // extern "C"

@@ -6,6 +6,7 @@
 #include "CSTexture.h"
 #include "EntryFrame.h"
 #include "SharedArithmetic.h"
+#include "StateQuery.h"
 #include "SurfaceReadBack.h"
 #include "TextureEntryChecks.h"
 #include "platform/Direct3DDevice9.h"
@@ -24,8 +25,13 @@ namespace {
 constexpr const char* kGlFramebufferEntryPointsUnit = "FrameBuffers";
 
 // The three attachment points of ES 2.0; any other is GL_INVALID_ENUM.
-void AttachTo(Device& device, CSFrameBuffer& framebuffer, GLenum attachment, CSRefBase* object,
-              GLint level, GLenum target, int line) {
+bool IsAttachmentPoint(GLenum attachment) {
+  return attachment == GL_COLOR_ATTACHMENT0 || attachment == GL_DEPTH_ATTACHMENT ||
+         attachment == GL_STENCIL_ATTACHMENT;
+}
+
+void AttachTo(CSFrameBuffer& framebuffer, GLenum attachment, CSRefBase* object, GLint level,
+              GLenum target) {
   switch (attachment) {
     case GL_COLOR_ATTACHMENT0:
       framebuffer.AttachColor(object, level, target);
@@ -33,11 +39,8 @@ void AttachTo(Device& device, CSFrameBuffer& framebuffer, GLenum attachment, CSR
     case GL_DEPTH_ATTACHMENT:
       framebuffer.AttachDepth(object, level, target);
       return;
-    case GL_STENCIL_ATTACHMENT:
-      framebuffer.AttachStencil(object, level, target);
-      return;
     default:
-      device.RecordGLError(GL_INVALID_ENUM, line);
+      framebuffer.AttachStencil(object, level, target);
       return;
   }
 }
@@ -47,28 +50,6 @@ GLint ObjectType(const CSRefBase* object) {
     return 0;
   }
   return object->Kind() == vitrel::kRenderbufferObject ? GL_RENDERBUFFER : GL_TEXTURE;
-}
-
-// The internal format a colour attachment's channel sizes stand for.
-GLint InternalFormatOf(const vitrel::ChannelBitCounts& bits) {
-  switch (bits.alpha) {
-    case 8:
-      return GL_RGBA8_OES;
-    case 4:
-      return GL_RGBA4;
-    case 1:
-      return GL_RGB5_A1;
-    default:
-      break;
-  }
-  if (bits.alpha == 0 && bits.green == 8) {
-    return GL_RGB8_OES;
-  }
-  if (bits.alpha == 0 && bits.green == 6) {
-    return GL_RGB565;
-  }
-  vitrel::SetFailureSite(kGlFramebufferEntryPointsUnit, __LINE__);
-  return GL_RGBA4;
 }
 
 // The depth-stencil surface clears and draws go to: the bound
@@ -136,10 +117,40 @@ d3d9::HRESULT ClearWholeTarget(d3d9::Direct3DDevice9& d3dDevice, const d3d9::D3D
   return result;
 }
 
-GLenum ReadDefaultSurface(Device& device, const vitrel::ReadRequest& request) {
-  if (device.Config().colourFormat == d3d9::D3DFMT_X8R8G8B8 && request.format == GL_ALPHA) {
-    return GL_INVALID_OPERATION;
+bool IsReadFormat(GLenum format) {
+  return format == GL_ALPHA || format == GL_RGB || format == GL_RGBA || format == GL_LUMINANCE ||
+         format == GL_LUMINANCE_ALPHA;
+}
+
+bool IsReadType(GLenum type) {
+  return type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_SHORT_5_6_5 ||
+         type == GL_UNSIGNED_SHORT_4_4_4_4 || type == GL_UNSIGNED_SHORT_5_5_5_1;
+}
+
+// OpenGL ES reads two pairs of format and type: GL_RGBA with
+// GL_UNSIGNED_BYTE, and the one the framebuffer's
+// GL_IMPLEMENTATION_COLOR_READ_FORMAT and _TYPE name.
+GLenum CheckReadPair(const Device& device, GLenum format, GLenum type, GLsizei width,
+                     GLsizei height) {
+  if (!IsReadFormat(format) || !IsReadType(type)) {
+    return GL_INVALID_ENUM;
   }
+  if (width < 0 || height < 0) {
+    return GL_INVALID_VALUE;
+  }
+  if (format == GL_RGBA && type == GL_UNSIGNED_BYTE) {
+    return GL_NO_ERROR;
+  }
+  const vitrel::StateQuery query(device);
+  GLint readFormat = 0;
+  GLint readType = 0;
+  query.Integers(GL_IMPLEMENTATION_COLOR_READ_FORMAT, &readFormat);
+  query.Integers(GL_IMPLEMENTATION_COLOR_READ_TYPE, &readType);
+  return GLenum(readFormat) == format && GLenum(readType) == type ? GLenum{GL_NO_ERROR}
+                                                                  : GLenum{GL_INVALID_OPERATION};
+}
+
+GLenum ReadDefaultSurface(Device& device, const vitrel::ReadRequest& request) {
   d3d9::Direct3DSurface9* surface = device.DefaultColourSurface();
   if (surface == nullptr) {
     return GL_INVALID_OPERATION;
@@ -156,13 +167,9 @@ GLenum ReadFramebuffer(CSFrameBuffer& framebuffer, const vitrel::ReadRequest& re
   switch (attachment->Kind()) {
     case vitrel::kRenderbufferObject:
       return static_cast<CSRenderBuffer*>(attachment)->ReadPixels(request);
-    case vitrel::kTextureObject: {
-      auto* texture = static_cast<CSTexture*>(attachment);
-      if (texture->Bits().alpha == 0 && request.format == GL_ALPHA) {
-        return GL_INVALID_OPERATION;
-      }
-      return texture->ReadPixels(request, framebuffer.ColourLevel(), framebuffer.ColourTarget());
-    }
+    case vitrel::kTextureObject:
+      return static_cast<CSTexture*>(attachment)
+          ->ReadPixels(request, framebuffer.ColourLevel(), framebuffer.ColourTarget());
     default:
       return GL_INVALID_OPERATION;
   }
@@ -172,24 +179,12 @@ GLenum ReadFramebuffer(CSFrameBuffer& framebuffer, const vitrel::ReadRequest& re
 
 extern "C" {
 
-void GL_APIENTRY glDeleteFramebuffers(GLsizei count, const GLuint* names) {
-  OnCurrentDevice([=](Device& device) {
-    device.DeleteAttachableObjects(vitrel::kFramebufferObject, count, names);
-  });
-}
-
-void GL_APIENTRY glDeleteRenderbuffers(GLsizei count, const GLuint* names) {
-  OnCurrentDevice([=](Device& device) {
-    device.DeleteAttachableObjects(vitrel::kRenderbufferObject, count, names);
-  });
-}
-
 void GL_APIENTRY glBindFramebuffer(GLenum target, GLuint framebuffer) {
   OnCurrentDevice([=](Device& device) {
     if (target != GL_FRAMEBUFFER) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
-    } else if (!device.BindFramebuffer(framebuffer)) {
-      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    } else {
+      device.BindFramebuffer(framebuffer);
     }
   });
 }
@@ -198,8 +193,8 @@ void GL_APIENTRY glBindRenderbuffer(GLenum target, GLuint renderbuffer) {
   OnCurrentDevice([=](Device& device) {
     if (target != GL_RENDERBUFFER) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
-    } else if (!device.BindRenderbuffer(renderbuffer)) {
-      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+    } else {
+      device.BindRenderbuffer(renderbuffer);
     }
   });
 }
@@ -216,49 +211,58 @@ void GL_APIENTRY glRenderbufferStorage(GLenum target, GLenum internalFormat, GLs
       device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
       return;
     }
-    const auto maximum = GLsizei(device.MaxTextureSize());
-    if (width < 0 || height < 0 || width > maximum || height > maximum) {
-      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
-      return;
-    }
-    if (!renderBuffer->Storage(internalFormat, width, height)) {
-      device.RecordGLError(GL_OUT_OF_MEMORY, __LINE__);
-    }
+    device.RecordIfError(
+        renderBuffer->Storage(internalFormat, width, height, GLsizei(device.MaxTextureSize())),
+        __LINE__);
   });
 }
 
 void GL_APIENTRY glFramebufferRenderbuffer(GLenum target, GLenum attachment,
                                            GLenum renderbufferTarget, GLuint renderbuffer) {
   OnCurrentDevice([=](Device& device) {
-    if (target != GL_FRAMEBUFFER || renderbufferTarget != GL_RENDERBUFFER) {
+    if (target != GL_FRAMEBUFFER || renderbufferTarget != GL_RENDERBUFFER ||
+        !IsAttachmentPoint(attachment)) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return;
     }
     CSFrameBuffer* framebuffer = device.BoundFramebuffer();
-    if (framebuffer == nullptr) {
+    CSRefBase* object = device.LookupObject(vitrel::kRenderbufferObject, renderbuffer);
+    // Name 0 detaches; any other must be a renderbuffer that was bound.
+    if (framebuffer == nullptr || (renderbuffer != 0 && object == nullptr)) {
       device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
       return;
     }
-    AttachTo(device, *framebuffer, attachment, device.LookupObject(renderbuffer), 0, 0,
-             __LINE__);
+    AttachTo(*framebuffer, attachment, object, 0, 0);
   });
 }
 
 void GL_APIENTRY glFramebufferTexture2D(GLenum target, GLenum attachment, GLenum textureTarget,
                                         GLuint texture, GLint level) {
   OnCurrentDevice([=](Device& device) {
-    if (target != GL_FRAMEBUFFER || (textureTarget != GL_TEXTURE_2D && !IsCubeFace(textureTarget))) {
+    if (target != GL_FRAMEBUFFER ||
+        (textureTarget != GL_TEXTURE_2D && !IsCubeFace(textureTarget)) ||
+        !IsAttachmentPoint(attachment)) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return;
     }
     CSFrameBuffer* framebuffer = device.BoundFramebuffer();
-    if (framebuffer == nullptr) {
+    CSRefBase* object = device.LookupObject(vitrel::kTextureObject, texture);
+    // Name 0 detaches; any other must be a texture of the face's kind, or
+    // of GL_TEXTURE_2D's.
+    const GLenum kind = IsCubeFace(textureTarget) ? GLenum{GL_TEXTURE_CUBE_MAP} : textureTarget;
+    if (framebuffer == nullptr ||
+        (texture != 0 &&
+         (object == nullptr || static_cast<CSTexture*>(object)->Target() != kind))) {
       device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
       return;
     }
+    // GL_OES_fbo_render_mipmap: any level of the texture's chain.
+    if (texture != 0 && vitrel::CheckImageLevel(device, textureTarget, level) != GL_NO_ERROR) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+      return;
+    }
     const GLenum storedTarget = IsCubeFace(textureTarget) ? textureTarget : 0;
-    AttachTo(device, *framebuffer, attachment, device.LookupObject(texture), level, storedTarget,
-             __LINE__);
+    AttachTo(*framebuffer, attachment, object, level, storedTarget);
   });
 }
 
@@ -271,7 +275,7 @@ GLenum GL_APIENTRY glCheckFramebufferStatus(GLenum target) {
   return OnCurrentDevice(GLenum{GL_FRAMEBUFFER_UNSUPPORTED}, [=](Device& device) -> GLenum {
     if (target != GL_FRAMEBUFFER) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
-      return GL_FRAMEBUFFER_UNSUPPORTED;
+      return 0;
     }
     CSFrameBuffer* framebuffer = device.BoundFramebuffer();
     return framebuffer != nullptr ? framebuffer->ValidateAndBind()
@@ -286,8 +290,7 @@ void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum target, GLenum att
     if (framebuffer != nullptr) {
       framebuffer->ValidateAndBind();
     }
-    if (target != GL_FRAMEBUFFER || name < GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE ||
-        name > GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE) {
+    if (target != GL_FRAMEBUFFER) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return;
     }
@@ -318,22 +321,22 @@ void GL_APIENTRY glGetFramebufferAttachmentParameteriv(GLenum target, GLenum att
         device.RecordGLError(GL_INVALID_ENUM, __LINE__);
         return;
     }
-    if (value == nullptr) {
+    // Beside the type, an attachment answers what its kind has: a name,
+    // and for a texture its level and face.
+    const GLint type = ObjectType(object);
+    GLint answer = type;
+    if (name == GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME && type != 0) {
+      answer = GLint(object->Id());
+    } else if (name == GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL && type == GL_TEXTURE) {
+      answer = level;
+    } else if (name == GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_CUBE_MAP_FACE && type == GL_TEXTURE) {
+      answer = GLint(face);
+    } else if (name != GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE) {
+      device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return;
     }
-    switch (name) {
-      case GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE:
-        *value = ObjectType(object);
-        break;
-      case GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME:
-        *value = object != nullptr ? GLint(object->Id()) : 0;
-        break;
-      case GL_FRAMEBUFFER_ATTACHMENT_TEXTURE_LEVEL:
-        *value = object != nullptr ? level : 0;
-        break;
-      default:
-        *value = object != nullptr ? GLint(face) : 0;
-        break;
+    if (value != nullptr) {
+      *value = answer;
     }
   });
 }
@@ -344,23 +347,22 @@ void GL_APIENTRY glGetRenderbufferParameteriv(GLenum target, GLenum name, GLint*
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return;
     }
-    CSFrameBuffer* framebuffer = device.BoundFramebuffer();
-    if (framebuffer == nullptr) {
+    const CSRenderBuffer* renderBuffer = device.BoundRenderbuffer();
+    if (renderBuffer == nullptr) {
       device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
       return;
     }
-    framebuffer->ValidateAndBind();
-    const vitrel::ChannelBitCounts bits = framebuffer->Bits();
+    const vitrel::ChannelBitCounts& bits = renderBuffer->Bits();
     GLint answer = 0;
     switch (name) {
       case GL_RENDERBUFFER_WIDTH:
-        answer = framebuffer->Width();
+        answer = renderBuffer->Width();
         break;
       case GL_RENDERBUFFER_HEIGHT:
-        answer = framebuffer->Height();
+        answer = renderBuffer->Height();
         break;
       case GL_RENDERBUFFER_INTERNAL_FORMAT:
-        answer = InternalFormatOf(bits);
+        answer = GLint(renderBuffer->InternalFormat());
         break;
       case GL_RENDERBUFFER_RED_SIZE:
         answer = GLint(bits.red);
@@ -426,6 +428,11 @@ void GL_APIENTRY glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, G
                               GLenum type, void* pixels) {
   OnCurrentDevice([=](Device& device) {
     if (!device.BindCurrentFramebuffer(__LINE__)) {
+      return;
+    }
+    const GLenum refused = CheckReadPair(device, format, type, width, height);
+    if (refused != GL_NO_ERROR) {
+      device.RecordGLError(refused, __LINE__);
       return;
     }
     device.ApplyRenderState();

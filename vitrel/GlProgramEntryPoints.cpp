@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 using vitrel::CSESSLLinkedProgram;
 using vitrel::CSESSLProgram;
@@ -19,27 +21,27 @@ using vitrel::OnCurrentDevice;
 namespace {
 
 constexpr GLuint kMaxVertexAttributes = 9;
-constexpr GLint kActiveNameMaxLength = 256;
 
 bool IsShader(const vitrel::CSRefBase& object) {
   return object.Kind() == vitrel::kVertexShaderObject ||
          object.Kind() == vitrel::kFragmentShaderObject;
 }
 
-// The program of that name, or null with code recorded.
-CSESSLProgram* FindProgram(Device& device, GLuint name, GLenum code, int line) {
-  vitrel::CSRefBase* object = device.LookupObject(name);
+// The program of that name, or null with the error recorded: a name of
+// no object is GL_INVALID_VALUE, another kind's GL_INVALID_OPERATION.
+CSESSLProgram* FindProgram(Device& device, GLuint name, int line) {
+  vitrel::CSRefBase* object = device.LookupObject(vitrel::kProgramObject, name);
   if (object == nullptr || object->Kind() != vitrel::kProgramObject) {
-    device.RecordGLError(code, line);
+    device.RecordGLError(object == nullptr ? GL_INVALID_VALUE : GL_INVALID_OPERATION, line);
     return nullptr;
   }
   return static_cast<CSESSLProgram*>(object);
 }
 
 // The linked program of a named program, or null with
-// GL_INVALID_OPERATION recorded.
+// GL_INVALID_OPERATION recorded for a program that has none.
 CSESSLLinkedProgram* FindLinked(Device& device, GLuint name, int line) {
-  CSESSLProgram* program = FindProgram(device, name, GL_INVALID_OPERATION, line);
+  CSESSLProgram* program = FindProgram(device, name, line);
   if (program == nullptr) {
     return nullptr;
   }
@@ -49,9 +51,24 @@ CSESSLLinkedProgram* FindLinked(Device& device, GLuint name, int line) {
   return program->Linked();
 }
 
+// The longest of the names plus one for its NUL, 0 for no names.
+template <class Records, class NameOf>
+GLint LongestName(const Records& records, NameOf nameOf) {
+  size_t longest = 0;
+  for (const auto& record : records) {
+    longest = std::max(longest, nameOf(record).size() + 1);
+  }
+  return GLint(longest);
+}
+
 bool StartsWithGl(const GLchar* name) { return name != nullptr && std::strncmp(name, "gl_", 3) == 0; }
 
 GLuint ClearTopBit(uint32_t id) { return id & 0x7FFFFFFFu; }
+
+// An array is named by its first element, as the standard asks.
+std::string ActiveUniformName(const vitrel::UniformRecord& uniform) {
+  return uniform.Count > 1 ? uniform.Name + "[0]" : uniform.Name;
+}
 
 // The name, size and type of an active attribute or uniform.
 void WriteActive(const std::string& text, GLsizei bufSize, GLsizei* length, GLint* size,
@@ -78,17 +95,14 @@ void WriteActive(const std::string& text, GLsizei bufSize, GLsizei* length, GLin
 extern "C" {
 
 GLuint GL_APIENTRY glCreateProgram(void) {
-  return OnCurrentDevice(GLuint{0}, [](Device& device) {
-    GLuint name = 0;
-    device.GenerateObjects(vitrel::kProgramObject, 1, &name);
-    return name;
-  });
+  return OnCurrentDevice(
+      GLuint{0}, [](Device& device) { return device.CreateObject(vitrel::kProgramObject); });
 }
 
 void GL_APIENTRY glAttachShader(GLuint program, GLuint shader) {
   OnCurrentDevice([=](Device& device) {
-    vitrel::CSRefBase* programObject = device.LookupObject(program);
-    vitrel::CSRefBase* shaderObject = device.LookupObject(shader);
+    vitrel::CSRefBase* programObject = device.LookupObject(vitrel::kProgramObject, program);
+    vitrel::CSRefBase* shaderObject = device.LookupObject(vitrel::kProgramObject, shader);
     if (programObject == nullptr || shaderObject == nullptr) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
@@ -105,13 +119,15 @@ void GL_APIENTRY glAttachShader(GLuint program, GLuint shader) {
 
 void GL_APIENTRY glDetachShader(GLuint program, GLuint shader) {
   OnCurrentDevice([=](Device& device) {
-    CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    CSESSLProgram* object = FindProgram(device, program, __LINE__);
     if (object == nullptr) {
       return;
     }
-    vitrel::CSRefBase* shaderObject = device.LookupObject(shader);
-    if (shaderObject == nullptr || !IsShader(*shaderObject) ||
-        !object->Detach(static_cast<CSESSLShader*>(shaderObject))) {
+    vitrel::CSRefBase* shaderObject = device.LookupObject(vitrel::kProgramObject, shader);
+    if (shaderObject == nullptr) {
+      device.RecordGLError(GL_INVALID_VALUE, __LINE__);
+    } else if (!IsShader(*shaderObject) ||
+               !object->Detach(static_cast<CSESSLShader*>(shaderObject))) {
       device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
     }
   });
@@ -119,8 +135,9 @@ void GL_APIENTRY glDetachShader(GLuint program, GLuint shader) {
 
 void GL_APIENTRY glLinkProgram(GLuint program) {
   OnCurrentDevice([=](Device& device) {
-    if (CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__)) {
+    if (CSESSLProgram* object = FindProgram(device, program, __LINE__)) {
       object->Link();
+      device.NoteProgramLinked(program);
       device.SetDrawStateChanged();
     }
   });
@@ -132,7 +149,9 @@ void GL_APIENTRY glUseProgram(GLuint program) {
       device.SetCurrentProgram(0);
       return;
     }
-    if (FindProgram(device, program, GL_INVALID_OPERATION, __LINE__) != nullptr) {
+    // Only a linked program can be used; a refused one leaves the current
+    // program in use.
+    if (FindLinked(device, program, __LINE__) != nullptr) {
       device.SetCurrentProgram(program);
       device.SetDrawStateChanged();
     }
@@ -146,12 +165,12 @@ void GL_APIENTRY glDeleteProgram(GLuint program) {
     if (program == 0) {
       return;
     }
-    const vitrel::CSRefBase* found = device.LookupObject(program);
+    const vitrel::CSRefBase* found = device.LookupObject(vitrel::kProgramObject, program);
     if (found != nullptr && found->Kind() != vitrel::kProgramObject) {
       device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
       return;
     }
-    CSESSLProgram* object = FindProgram(device, program, GL_INVALID_VALUE, __LINE__);
+    CSESSLProgram* object = FindProgram(device, program, __LINE__);
     if (object == nullptr) {
       return;
     }
@@ -164,7 +183,7 @@ void GL_APIENTRY glDeleteProgram(GLuint program) {
 
 void GL_APIENTRY glValidateProgram(GLuint program) {
   OnCurrentDevice([=](Device& device) {
-    if (CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__)) {
+    if (CSESSLProgram* object = FindProgram(device, program, __LINE__)) {
       object->Validate();
     }
   });
@@ -177,7 +196,7 @@ void GL_APIENTRY glGetAttachedShaders(GLuint program, GLsizei maxCount, GLsizei*
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
     }
-    const CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    const CSESSLProgram* object = FindProgram(device, program, __LINE__);
     if (object == nullptr) {
       return;
     }
@@ -199,7 +218,7 @@ void GL_APIENTRY glGetAttachedShaders(GLuint program, GLsizei maxCount, GLsizei*
 
 void GL_APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
   OnCurrentDevice([=](Device& device) {
-    const CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    const CSESSLProgram* object = FindProgram(device, program, __LINE__);
     if (object == nullptr) {
       return;
     }
@@ -228,13 +247,17 @@ void GL_APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
         value = uniforms;
         break;
       case GL_ACTIVE_UNIFORM_MAX_LENGTH:
-        value = uniforms > 0 ? kActiveNameMaxLength : 0;
+        value = linked != nullptr ? LongestName(linked->Uniforms(), ActiveUniformName) : 0;
         break;
       case GL_ACTIVE_ATTRIBUTES:
         value = attributes;
         break;
       case GL_ACTIVE_ATTRIBUTE_MAX_LENGTH:
-        value = attributes > 0 ? kActiveNameMaxLength : 0;
+        value = linked != nullptr ? LongestName(linked->Attributes(),
+                                                [](const vitrel::AttributeRecord& attribute) {
+                                                  return attribute.Name;
+                                                })
+                                  : 0;
         break;
       default:
         device.RecordGLError(GL_INVALID_ENUM, __LINE__);
@@ -249,8 +272,7 @@ void GL_APIENTRY glGetProgramiv(GLuint program, GLenum pname, GLint* params) {
 void GL_APIENTRY glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* length,
                                      GLchar* infoLog) {
   OnCurrentDevice([=](Device& device) {
-    if (const CSESSLProgram* object =
-            FindProgram(device, program, GL_INVALID_OPERATION, __LINE__)) {
+    if (const CSESSLProgram* object = FindProgram(device, program, __LINE__)) {
       vitrel::CopyText(device, object->InfoLog(), bufSize, length, infoLog, __LINE__);
     }
   });
@@ -258,7 +280,7 @@ void GL_APIENTRY glGetProgramInfoLog(GLuint program, GLsizei bufSize, GLsizei* l
 
 void GL_APIENTRY glBindAttribLocation(GLuint program, GLuint index, const GLchar* name) {
   OnCurrentDevice([=](Device& device) {
-    vitrel::CSRefBase* object = device.LookupObject(program);
+    vitrel::CSRefBase* object = device.LookupObject(vitrel::kProgramObject, program);
     if (object == nullptr || index >= kMaxVertexAttributes) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
@@ -274,7 +296,7 @@ void GL_APIENTRY glBindAttribLocation(GLuint program, GLuint index, const GLchar
 
 GLint GL_APIENTRY glGetAttribLocation(GLuint program, const GLchar* name) {
   return OnCurrentDevice(GLint{-1}, [=](Device& device) {
-    CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
+    CSESSLProgram* object = FindProgram(device, program, __LINE__);
     if (object == nullptr || name == nullptr || StartsWithGl(name)) {
       return GLint{-1};
     }
@@ -294,48 +316,48 @@ GLint GL_APIENTRY glGetAttribLocation(GLuint program, const GLchar* name) {
 void GL_APIENTRY glGetActiveAttrib(GLuint program, GLuint index, GLsizei bufSize, GLsizei* length,
                                    GLint* size, GLenum* type, GLchar* name) {
   OnCurrentDevice([=](Device& device) {
-    const CSESSLLinkedProgram* linked = FindLinked(device, program, __LINE__);
-    if (linked == nullptr) {
+    const CSESSLProgram* object = FindProgram(device, program, __LINE__);
+    if (object == nullptr) {
       return;
     }
-    const auto& attributes = linked->Attributes();
-    const auto found =
-        std::find_if(attributes.begin(), attributes.end(), [&](const vitrel::AttributeRecord& r) {
-          return GLuint(r.Location) == index;
-        });
-    if (found == attributes.end() || bufSize < 0) {
+    // A program that did not link has no active attributes.
+    static const std::vector<vitrel::AttributeRecord> kNone;
+    const auto& attributes = object->Linked() != nullptr ? object->Linked()->Attributes() : kNone;
+    if (index >= attributes.size() || bufSize < 0) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
     }
-    WriteActive(found->Name, bufSize, length, size, type, name, found->Size, found->Type);
+    const vitrel::AttributeRecord& attribute = attributes[index];
+    WriteActive(attribute.Name, bufSize, length, size, type, name, attribute.Size, attribute.Type);
   });
 }
 
 GLint GL_APIENTRY glGetUniformLocation(GLuint program, const GLchar* name) {
   return OnCurrentDevice(GLint{-1}, [=](Device& device) {
-    const CSESSLProgram* object = FindProgram(device, program, GL_INVALID_OPERATION, __LINE__);
-    if (object == nullptr || object->Linked() == nullptr || name == nullptr) {
+    const CSESSLLinkedProgram* linked = FindLinked(device, program, __LINE__);
+    if (linked == nullptr || name == nullptr) {
       return GLint{-1};
     }
-    return object->Linked()->UniformLocation(name);
+    return linked->UniformLocation(name);
   });
 }
 
 void GL_APIENTRY glGetActiveUniform(GLuint program, GLuint index, GLsizei bufSize,
                                     GLsizei* length, GLint* size, GLenum* type, GLchar* name) {
   OnCurrentDevice([=](Device& device) {
-    const CSESSLLinkedProgram* linked = FindLinked(device, program, __LINE__);
-    if (linked == nullptr) {
+    const CSESSLProgram* object = FindProgram(device, program, __LINE__);
+    if (object == nullptr) {
       return;
     }
-    if (index >= linked->Uniforms().size() || bufSize < 0) {
+    // A program that did not link has no active uniforms.
+    const vitrel::CSESSLLinkedProgram* linked = object->Linked();
+    if (linked == nullptr || index >= linked->Uniforms().size() || bufSize < 0) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;
     }
     const vitrel::UniformRecord& uniform = linked->Uniforms()[index];
-    // An array is named by its first element, as the standard asks.
-    WriteActive(uniform.Count > 1 ? uniform.Name + "[0]" : uniform.Name, bufSize, length, size,
-                type, name, uniform.Count, uniform.Type);
+    WriteActive(ActiveUniformName(uniform), bufSize, length, size, type, name, uniform.Count,
+                uniform.Type);
   });
 }
 

@@ -177,7 +177,7 @@ void GL_APIENTRY glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
 }
 
 void GL_APIENTRY glLineWidth(GLfloat width) {
-  Store([=](RenderState& state) { state.lineWidth = width; });
+  Record(__LINE__, [=](RenderState& state) { return state.SetLineWidth(width); });
 }
 
 void GL_APIENTRY glPolygonOffset(GLfloat factor, GLfloat units) {

@@ -3,6 +3,7 @@
 #include "CSESSLFragmentShader.h"
 #include "CSESSLVertexShader.h"
 #include "EntryFrame.h"
+#include "ShaderModel.h"
 #include "TextCopy.h"
 
 #include <cstring>
@@ -15,12 +16,13 @@ using vitrel::OnCurrentDevice;
 
 namespace {
 
-// The shader of that name, or null with GL_INVALID_OPERATION recorded.
+// The shader of that name, or null with the error recorded: a name of no
+// object is GL_INVALID_VALUE, another kind's GL_INVALID_OPERATION.
 CSESSLShader* FindShader(Device& device, GLuint name, int line) {
-  vitrel::CSRefBase* object = device.LookupObject(name);
+  vitrel::CSRefBase* object = device.LookupObject(vitrel::kProgramObject, name);
   if (object == nullptr || (object->Kind() != vitrel::kVertexShaderObject &&
                             object->Kind() != vitrel::kFragmentShaderObject)) {
-    device.RecordGLError(GL_INVALID_OPERATION, line);
+    device.RecordGLError(object == nullptr ? GL_INVALID_VALUE : GL_INVALID_OPERATION, line);
     return nullptr;
   }
   return static_cast<CSESSLShader*>(object);
@@ -38,11 +40,8 @@ GLuint GL_APIENTRY glCreateShader(GLenum type) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return GLuint{0};
     }
-    GLuint name = 0;
-    device.GenerateObjects(
-        type == GL_VERTEX_SHADER ? vitrel::kVertexShaderObject : vitrel::kFragmentShaderObject, 1,
-        &name);
-    return name;
+    return device.CreateObject(type == GL_VERTEX_SHADER ? vitrel::kVertexShaderObject
+                                                        : vitrel::kFragmentShaderObject);
   });
 }
 
@@ -146,13 +145,16 @@ void GL_APIENTRY glGetShaderPrecisionFormat(GLenum shadertype, GLenum precisiont
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
       return;
     }
-    // Every precision is the hardware's 32-bit float.
+    // Every precision is the stage's one float type; ints are held in it.
+    const vitrel::StagePrecision& stage =
+        shadertype == GL_VERTEX_SHADER ? vitrel::kVertexPrecision : vitrel::kPixelPrecision;
+    const bool integer = precisiontype >= GL_LOW_INT;
     if (range != nullptr) {
-      range[0] = 127;
-      range[1] = 0;
+      range[0] = integer ? stage.intRange : stage.floatRange;
+      range[1] = range[0];
     }
     if (precision != nullptr) {
-      *precision = 23;
+      *precision = integer ? 0 : stage.floatBits;
     }
   });
 }
@@ -169,7 +171,7 @@ void GL_APIENTRY glDeleteShader(GLuint shader) {
     if (shader == 0) {
       return;
     }
-    vitrel::CSRefBase* object = device.LookupObject(shader);
+    vitrel::CSRefBase* object = device.LookupObject(vitrel::kProgramObject, shader);
     if (object == nullptr) {
       device.RecordGLError(GL_INVALID_VALUE, __LINE__);
       return;

@@ -9,20 +9,17 @@ using vitrel::OnCurrentDevice;
 
 namespace {
 
+// Volume textures are not offered: GL_TEXTURE_3D_OES is no target here.
 bool IsTextureTarget(GLenum target) {
-  return target == GL_TEXTURE_2D || target == GL_TEXTURE_3D_OES || target == GL_TEXTURE_CUBE_MAP;
+  return target == GL_TEXTURE_2D || target == GL_TEXTURE_CUBE_MAP;
 }
 
-// The target check, then a bound texture; records the error and answers
-// null on failure.
+// The texture bound to target (the default one for name 0); null, with
+// GL_INVALID_ENUM recorded, for another target.
 CSTexture* BoundFor(Device& device, GLenum target, int line) {
-  if (!IsTextureTarget(target)) {
-    device.RecordGLError(GL_INVALID_ENUM, line);
-    return nullptr;
-  }
-  CSTexture* texture = device.BoundTexture();
+  CSTexture* texture = IsTextureTarget(target) ? device.BoundTexture(target) : nullptr;
   if (texture == nullptr) {
-    device.RecordGLError(GL_INVALID_OPERATION, line);
+    device.RecordGLError(GL_INVALID_ENUM, line);
   }
   return texture;
 }
@@ -56,17 +53,13 @@ void GetParameter(GLenum target, GLenum name, Store store) {
 
 extern "C" {
 
-void GL_APIENTRY glDeleteTextures(GLsizei count, const GLuint* names) {
-  OnCurrentDevice([=](Device& device) { device.DeleteTextures(count, names); });
-}
-
 void GL_APIENTRY glBindTexture(GLenum target, GLuint name) {
   OnCurrentDevice([=](Device& device) {
     if (!IsTextureTarget(target)) {
       device.RecordGLError(GL_INVALID_ENUM, __LINE__);
-    } else if (!device.BindTexture(name)) {
-      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return;
     }
+    device.RecordIfError(device.BindTexture(target, name), __LINE__);
   });
 }
 

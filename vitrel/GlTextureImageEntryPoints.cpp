@@ -5,9 +5,11 @@
 #include "EntryFrame.h"
 #include "TextureEntryChecks.h"
 
+using vitrel::CheckFaceSize;
 using vitrel::CheckImageFormat;
 using vitrel::CheckImageLevel;
 using vitrel::CheckImageSize;
+using vitrel::CheckPixelFormat;
 using vitrel::CheckPixelType;
 using vitrel::CheckVolumeLevel;
 using vitrel::CheckVolumeSize;
@@ -16,17 +18,8 @@ using vitrel::Device;
 using vitrel::IsImageTarget;
 using vitrel::OnBoundTexture;
 using vitrel::OnCurrentDevice;
+using vitrel::RefuseVolumeImage;
 using vitrel::Unless;
-
-namespace {
-
-GLenum RefuseVolumeImage() {
-  vitrel::SetFailureSite("Textures", __LINE__);
-  vitrel::LogGLESError("TODO !");
-  return GL_INVALID_OPERATION;
-}
-
-}  // namespace
 
 extern "C" {
 
@@ -35,12 +28,13 @@ void GL_APIENTRY glTexImage2D(GLenum target, GLint level, GLint internalFormat, 
                               const void* pixels) {
   OnCurrentDevice([=](Device& device) {
     const bool known = IsImageTarget(target);
-    OnBoundTexture(device, __LINE__,
-                   {Unless(border == 0, GL_INVALID_VALUE), Unless(known, GL_INVALID_ENUM),
-                    known ? CheckImageSize(device, target, width, height) : GLenum{GL_NO_ERROR},
-                    CheckPixelType(device, type),
+    OnBoundTexture(device, target, __LINE__,
+                   {Unless(known, GL_INVALID_ENUM),
                     known ? CheckImageLevel(device, target, level) : GLenum{GL_NO_ERROR},
-                    CheckImageFormat(format, GLenum(internalFormat))},
+                    known ? CheckImageSize(device, target, width, height) : GLenum{GL_NO_ERROR},
+                    Unless(border == 0, GL_INVALID_VALUE),
+                    CheckImageFormat(device, GLenum(internalFormat), format, type),
+                    CheckFaceSize(target, width, height)},
                    [&](CSTexture& texture) {
                      return texture.TexImage2D(target, level, GLenum(internalFormat), width,
                                                height, format, type, pixels,
@@ -54,10 +48,11 @@ void GL_APIENTRY glTexSubImage2D(GLenum target, GLint level, GLint x, GLint y, G
                                  const void* pixels) {
   OnCurrentDevice([=](Device& device) {
     const bool known = IsImageTarget(target);
-    OnBoundTexture(device, __LINE__,
-                   {Unless(known, GL_INVALID_ENUM), CheckPixelType(device, type),
+    OnBoundTexture(device, target, __LINE__,
+                   {Unless(known, GL_INVALID_ENUM),
+                    known ? CheckImageLevel(device, target, level) : GLenum{GL_NO_ERROR},
                     known ? CheckImageSize(device, target, width, height) : GLenum{GL_NO_ERROR},
-                    known ? CheckImageLevel(device, target, level) : GLenum{GL_NO_ERROR}},
+                    CheckPixelFormat(device, format, type)},
                    [&](CSTexture& texture) {
                      return texture.TexSubImage2D(target, level, x, y, width, height, format,
                                                   type, pixels, device.State().unpackAlignment);
@@ -73,12 +68,13 @@ void GL_APIENTRY glCompressedTexImage2D(GLenum target, GLint level, GLenum inter
     const bool compressed = internalFormat == GL_COMPRESSED_RGB_S3TC_DXT1_EXT ||
                             internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ||
                             internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-    OnBoundTexture(device, __LINE__,
+    OnBoundTexture(device, target, __LINE__,
                    {Unless(device.HasDxt1(), GL_INVALID_ENUM),
                     Unless(border == 0, GL_INVALID_VALUE), Unless(known, GL_INVALID_ENUM),
                     known ? CheckImageSize(device, target, width, height) : GLenum{GL_NO_ERROR},
                     known ? CheckImageLevel(device, target, level) : GLenum{GL_NO_ERROR},
-                    Unless(compressed, GL_INVALID_ENUM)},
+                    Unless(compressed, GL_INVALID_ENUM), CheckFaceSize(target, width, height),
+                    Unless(imageSize >= 0, GL_INVALID_VALUE)},
                    [&](CSTexture& texture) {
                      return texture.CompressedTexImage2D(target, level, internalFormat, width,
                                                          height, imageSize, data);
@@ -91,8 +87,9 @@ void GL_APIENTRY glCompressedTexSubImage2D(GLenum target, GLint level, GLint x, 
                                            GLsizei imageSize, const void* data) {
   OnCurrentDevice([=](Device& device) {
     const bool known = IsImageTarget(target);
-    OnBoundTexture(device, __LINE__,
+    OnBoundTexture(device, target, __LINE__,
                    {Unless(device.HasDxt1(), GL_INVALID_ENUM), Unless(known, GL_INVALID_ENUM),
+                    known ? CheckImageLevel(device, target, level) : GLenum{GL_NO_ERROR},
                     known ? CheckImageSize(device, target, width, height) : GLenum{GL_NO_ERROR}},
                    [&](CSTexture& texture) {
                      return texture.CompressedTexSubImage2D(target, level, x, y, width, height,
@@ -101,35 +98,33 @@ void GL_APIENTRY glCompressedTexSubImage2D(GLenum target, GLint level, GLint x, 
   });
 }
 
+// Mipmaps come from a base image, of a cube map only when all its six
+// faces have theirs.
 void GL_APIENTRY glGenerateMipmap(GLenum target) {
   OnCurrentDevice([=](Device& device) {
-    const bool known =
-        target == GL_TEXTURE_2D || target == GL_TEXTURE_CUBE_MAP || target == GL_TEXTURE_3D_OES;
-    OnBoundTexture(device, __LINE__, {Unless(known, GL_INVALID_ENUM)}, [&](CSTexture& texture) {
-      vitrel::CSTextureStorage* storage = nullptr;
-      if (target == GL_TEXTURE_2D) {
-        storage = &texture.Storage2D();
-      } else if (target == GL_TEXTURE_CUBE_MAP) {
-        storage = &texture.StorageCube();
-      }
-      const bool generated = storage != nullptr && storage->IsDefined() && storage->GenerateMipmap();
-      return generated ? GLenum{GL_NO_ERROR} : GLenum{GL_INVALID_OPERATION};
-    });
+    const bool known = target == GL_TEXTURE_2D || target == GL_TEXTURE_CUBE_MAP;
+    OnBoundTexture(
+        device, target, __LINE__, {Unless(known, GL_INVALID_ENUM)}, [&](CSTexture& texture) {
+          vitrel::CSTextureStorage& storage =
+              target == GL_TEXTURE_2D ? static_cast<vitrel::CSTextureStorage&>(texture.Storage2D())
+                                      : texture.StorageCube();
+          const bool generated = storage.CanGenerateMipmap() && storage.GenerateMipmap();
+          return generated ? GLenum{GL_NO_ERROR} : GLenum{GL_INVALID_OPERATION};
+        });
   });
 }
 
-// Volume images are not carried out: each call runs its checks and is
-// then refused, leaving the texture's other images as they were.
+// Volume images are not offered: each call runs its checks and is then
+// refused.
 void GL_APIENTRY glTexImage3DOES(GLenum target, GLint level, GLenum, GLsizei width,
                                  GLsizei height, GLsizei depth, GLint border, GLenum,
                                  GLenum type, const void*) {
   OnCurrentDevice([=](Device& device) {
-    const bool known = target == GL_TEXTURE_3D_OES;
-    OnBoundTexture(device, __LINE__,
-                   {Unless(border == 0, GL_INVALID_VALUE), CheckPixelType(device, type),
-                    Unless(known, GL_INVALID_ENUM), CheckVolumeSize(device, width, height, depth),
-                    CheckVolumeLevel(device, level)},
-                   [](CSTexture&) { return RefuseVolumeImage(); });
+    RefuseVolumeImage(
+        device, __LINE__,
+        {Unless(border == 0, GL_INVALID_VALUE), CheckPixelType(device, type),
+         Unless(target == GL_TEXTURE_3D_OES, GL_INVALID_ENUM),
+         CheckVolumeSize(device, width, height, depth), CheckVolumeLevel(device, level)});
   });
 }
 
@@ -137,10 +132,10 @@ void GL_APIENTRY glTexSubImage3DOES(GLenum target, GLint level, GLint, GLint, GL
                                     GLsizei height, GLsizei depth, GLenum, GLenum type,
                                     const void*) {
   OnCurrentDevice([=](Device& device) {
-    OnBoundTexture(device, __LINE__,
-                   {Unless(target == GL_TEXTURE_3D_OES, GL_INVALID_ENUM), CheckPixelType(device, type),
-                    CheckVolumeSize(device, width, height, depth), CheckVolumeLevel(device, level)},
-                   [](CSTexture&) { return GLenum{GL_INVALID_OPERATION}; });
+    RefuseVolumeImage(
+        device, __LINE__,
+        {Unless(target == GL_TEXTURE_3D_OES, GL_INVALID_ENUM), CheckPixelType(device, type),
+         CheckVolumeSize(device, width, height, depth), CheckVolumeLevel(device, level)});
   });
 }
 
@@ -151,12 +146,12 @@ void GL_APIENTRY glCompressedTexImage3DOES(GLenum target, GLint level, GLenum in
     const bool dxt = internalFormat == GL_COMPRESSED_RGB_S3TC_DXT1_EXT ||
                      internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT1_EXT ||
                      internalFormat == GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
-    OnBoundTexture(device, __LINE__,
-                   {Unless(device.HasDxt1(), GL_INVALID_ENUM), Unless(border == 0, GL_INVALID_VALUE),
-                    Unless(target == GL_TEXTURE_3D_OES, GL_INVALID_ENUM),
-                    CheckVolumeSize(device, width, height, depth), CheckVolumeLevel(device, level),
-                    Unless(dxt, GL_INVALID_ENUM)},
-                   [](CSTexture&) { return RefuseVolumeImage(); });
+    RefuseVolumeImage(
+        device, __LINE__,
+        {Unless(device.HasDxt1(), GL_INVALID_ENUM), Unless(border == 0, GL_INVALID_VALUE),
+         Unless(target == GL_TEXTURE_3D_OES, GL_INVALID_ENUM),
+         CheckVolumeSize(device, width, height, depth), CheckVolumeLevel(device, level),
+         Unless(dxt, GL_INVALID_ENUM)});
   });
 }
 
@@ -164,11 +159,10 @@ void GL_APIENTRY glCompressedTexSubImage3DOES(GLenum target, GLint, GLint, GLint
                                              GLsizei width, GLsizei height, GLsizei depth, GLenum,
                                              GLsizei, const void*) {
   OnCurrentDevice([=](Device& device) {
-    OnBoundTexture(device, __LINE__,
-                   {Unless(device.HasDxt1(), GL_INVALID_ENUM),
-                    Unless(target == GL_TEXTURE_3D_OES, GL_INVALID_ENUM),
-                    CheckVolumeSize(device, width, height, depth)},
-                   [](CSTexture&) { return GLenum{GL_INVALID_OPERATION}; });
+    RefuseVolumeImage(device, __LINE__,
+                      {Unless(device.HasDxt1(), GL_INVALID_ENUM),
+                       Unless(target == GL_TEXTURE_3D_OES, GL_INVALID_ENUM),
+                       CheckVolumeSize(device, width, height, depth)});
   });
 }
 

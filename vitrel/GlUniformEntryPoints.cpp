@@ -18,12 +18,7 @@ namespace {
 // the location names. Location -1 is how applications address an
 // optimised-out uniform: it is ignored without an error.
 UniformRecord* CurrentUniform(Device& device, GLint location, int32_t* element, int line) {
-  vitrel::CSRefBase* object = device.LookupObject(device.CurrentProgram());
-  if (object == nullptr || object->Kind() != vitrel::kProgramObject) {
-    device.RecordGLError(GL_INVALID_OPERATION, line);
-    return nullptr;
-  }
-  vitrel::CSESSLLinkedProgram* linked = static_cast<vitrel::CSESSLProgram*>(object)->Linked();
+  vitrel::CSESSLLinkedProgram* linked = device.CurrentLinkedProgram();
   if (linked == nullptr) {
     device.RecordGLError(GL_INVALID_OPERATION, line);
     return nullptr;
@@ -119,9 +114,13 @@ void SetMatrices(GLint location, int size, GLsizei count, GLboolean transpose,
 template <class Value>
 void GetUniform(GLuint program, GLint location, Value* params, int line) {
   OnCurrentDevice([=](Device& device) {
-    vitrel::CSRefBase* object = device.LookupObject(program);
+    vitrel::CSRefBase* object = device.LookupObject(vitrel::kProgramObject, program);
+    if (object == nullptr) {
+      device.RecordGLError(GL_INVALID_VALUE, line);
+      return;
+    }
     const vitrel::CSESSLLinkedProgram* linked =
-        object != nullptr && object->Kind() == vitrel::kProgramObject
+        object->Kind() == vitrel::kProgramObject
             ? static_cast<vitrel::CSESSLProgram*>(object)->Linked()
             : nullptr;
     int32_t element = 0;

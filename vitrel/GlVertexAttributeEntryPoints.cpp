@@ -58,14 +58,13 @@ void SetEnabled(GLuint index, bool enabled, int line) {
   });
 }
 
-// The current value as integers: each component times 255, toward zero
-// and saturated at the int range.
-GLint ScaledComponent(GLfloat value) {
-  const double scaled = double(value) * 255.0;
-  if (!(scaled > -2147483648.0)) {
-    return scaled < 0 ? INT32_MIN : 0;
+// The current value as integers: each component toward zero, saturated
+// at the int range.
+GLint IntegerComponent(GLfloat value) {
+  if (!(value > -2147483648.0f)) {
+    return value < 0 ? INT32_MIN : 0;
   }
-  return scaled < 2147483648.0 ? GLint(scaled) : INT32_MAX;
+  return value < 2147483648.0f ? GLint(value) : INT32_MAX;
 }
 
 template <class Value>
@@ -102,7 +101,7 @@ void GetAttribute(GLuint index, GLenum pname, Value* params, int line) {
         if (params != nullptr) {
           for (int i = 0; i < 4; ++i) {
             if constexpr (std::is_same_v<Value, GLint>) {
-              params[i] = ScaledComponent(slot->current[i]);
+              params[i] = IntegerComponent(slot->current[i]);
             } else {
               params[i] = slot->current[i];
             }

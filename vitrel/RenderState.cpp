@@ -1,5 +1,7 @@
 #include "RenderState.h"
 
+#include "ShaderModel.h"
+
 namespace vitrel {
 namespace {
 
@@ -103,25 +105,20 @@ GLenum RenderState::SetBlendFunc(GLenum srcRgb, GLenum dstRgb, GLenum srcAlpha, 
 }
 
 GLenum RenderState::SetBlendEquation(GLenum rgb, GLenum alpha) {
-  if (!IsBlendEquation(rgb)) {
+  if (!IsBlendEquation(rgb) || !IsBlendEquation(alpha)) {
     return GL_INVALID_ENUM;
   }
-  // A valid RGB equation stays even when the alpha one is refused; it
-  // must then reach the device too.
   blendEquationRgb = rgb;
-  blendChanged = true;
-  if (!IsBlendEquation(alpha)) {
-    return GL_INVALID_ENUM;
-  }
   blendEquationAlpha = alpha;
+  blendChanged = true;
   return GL_NO_ERROR;
 }
 
 void RenderState::SetBlendColour(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
-  blendColour[0] = red;
-  blendColour[1] = green;
-  blendColour[2] = blue;
-  blendColour[3] = alpha;
+  blendColour[0] = ClampUnit(red);
+  blendColour[1] = ClampUnit(green);
+  blendColour[2] = ClampUnit(blue);
+  blendColour[3] = ClampUnit(alpha);
   blendChanged = true;
 }
 
@@ -140,10 +137,10 @@ void RenderState::SetDepthRange(GLfloat nearValue, GLfloat farValue) {
 }
 
 void RenderState::SetClearColour(GLfloat red, GLfloat green, GLfloat blue, GLfloat alpha) {
-  clearColour[0] = red;
-  clearColour[1] = green;
-  clearColour[2] = blue;
-  clearColour[3] = alpha;
+  clearColour[0] = ClampUnit(red);
+  clearColour[1] = ClampUnit(green);
+  clearColour[2] = ClampUnit(blue);
+  clearColour[3] = ClampUnit(alpha);
 }
 
 void RenderState::SetClearDepth(GLfloat depth) { clearDepth = ClampUnit(depth); }
@@ -249,10 +246,23 @@ void RenderState::SetSampleCoverage(GLfloat value, bool invert) {
 }
 
 GLenum RenderState::SetHint(GLenum target, GLenum mode) {
-  if (target != GL_GENERATE_MIPMAP_HINT || mode < GL_DONT_CARE || mode > GL_NICEST) {
+  // The derivative hint is GL_OES_standard_derivatives', where offered.
+  GLenum* hint = target == GL_GENERATE_MIPMAP_HINT ? &generateMipmapHint
+                 : target == GL_FRAGMENT_SHADER_DERIVATIVE_HINT_OES && kDerivatives
+                     ? &derivativeHint
+                     : nullptr;
+  if (hint == nullptr || mode < GL_DONT_CARE || mode > GL_NICEST) {
     return GL_INVALID_ENUM;
   }
-  generateMipmapHint = mode;
+  *hint = mode;
+  return GL_NO_ERROR;
+}
+
+GLenum RenderState::SetLineWidth(GLfloat width) {
+  if (!(width > 0.0f)) {
+    return GL_INVALID_VALUE;
+  }
+  lineWidth = width;
   return GL_NO_ERROR;
 }
 

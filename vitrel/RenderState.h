@@ -71,6 +71,8 @@ class RenderState {
   void SetPolygonOffset(GLfloat factor, GLfloat units);
   void SetSampleCoverage(GLfloat value, bool invert);
   GLenum SetHint(GLenum target, GLenum mode);
+  // A width of 0 or less is GL_INVALID_VALUE.
+  GLenum SetLineWidth(GLfloat width);
   GLenum SetPixelStore(GLenum name, GLint alignment);
   GLenum SetActiveTexture(GLenum unit);
 
@@ -98,6 +100,7 @@ class RenderState {
   GlRect viewport;
   GlRect scissor;
   GLenum generateMipmapHint = GL_DONT_CARE;
+  GLenum derivativeHint = GL_DONT_CARE;
   GLfloat lineWidth = 1.0f;
   GLint packAlignment = 4;
   GLint unpackAlignment = 4;

@@ -23,4 +23,16 @@ extern const bool kDerivatives;
 // 3's four vertex sampler stages, none on shader model 2.
 extern const uint32_t kVertexTextureUnits;
 
+// The floats a stage of the profile computes with, whatever precision a
+// shader asks for (Direct3D 9 keeps one float type): the log2 of their
+// largest magnitude, the bits of their significand, and the log2 of the
+// integers they hold exactly, which ints are made of.
+struct StagePrecision {
+  int32_t floatRange;
+  int32_t floatBits;
+  int32_t intRange;
+};
+extern const StagePrecision kVertexPrecision;
+extern const StagePrecision kPixelPrecision;
+
 }  // namespace vitrel

@@ -4,8 +4,9 @@
 #include "CSTexture.h"
 #include "Device.h"
 #include "ShaderModel.h"
-#include "SharedArithmetic.h"
 
+#include <cmath>
+#include <cstdint>
 #include <initializer_list>
 
 namespace vitrel {
@@ -26,9 +27,21 @@ GLenum ReadTypeFor(const ChannelBitCounts& bits) {
   return GL_UNSIGNED_BYTE;
 }
 
-GLint Truncated(GLfloat value) { return TruncatedToInt(value); }
+// A float state asked for as an integer is rounded to the nearest one...
+GLint Rounded(GLfloat value) {
+  const double rounded = std::round(double(value));
+  if (!(rounded > -2147483648.0)) {
+    return rounded < 0 ? INT32_MIN : 0;
+  }
+  return rounded < 2147483647.0 ? GLint(rounded) : INT32_MAX;
+}
 
-GLint TimesByte(GLfloat value) { return Truncated(value * 255.0f); }
+// ...except colours and depths, whose range [0, 1] maps onto the whole
+// positive range of an int.
+GLint Mapped(GLfloat value) {
+  const double clamped = value > 1.0f ? 1.0 : value < -1.0f ? -1.0 : double(value);
+  return GLint(clamped * 2147483647.0);
+}
 
 GLint Flag(bool value) { return value ? 1 : 0; }
 
@@ -74,17 +87,17 @@ int StateQuery::StateIntegers(GLenum name, GLint* values) const {
   }
   switch (name) {
     case GL_LINE_WIDTH:
-      return Put(values, {Truncated(state.lineWidth + 0.5f)});
+      return Put(values, {Rounded(state.lineWidth)});
     case GL_CULL_FACE_MODE:
       return Put(values, {GLint(state.cullFace)});
     case GL_FRONT_FACE:
       return Put(values, {GLint(state.frontFace)});
     case GL_DEPTH_RANGE:
-      return Put(values, {TimesByte(state.depthNear), TimesByte(state.depthFar)});
+      return Put(values, {Mapped(state.depthNear), Mapped(state.depthFar)});
     case GL_DEPTH_WRITEMASK:
       return Put(values, {Flag(state.depthMask)});
     case GL_DEPTH_CLEAR_VALUE:
-      return Put(values, {TimesByte(state.clearDepth)});
+      return Put(values, {Mapped(state.clearDepth)});
     case GL_DEPTH_FUNC:
       return Put(values, {GLint(state.depthFunction)});
     case GL_STENCIL_CLEAR_VALUE:
@@ -117,11 +130,11 @@ int StateQuery::StateIntegers(GLenum name, GLint* values) const {
       return Put(values,
                  {state.scissor.x, state.scissor.y, state.scissor.width, state.scissor.height});
     case GL_COLOR_CLEAR_VALUE:
-      return Put(values, {TimesByte(state.clearColour[0]), TimesByte(state.clearColour[1]),
-                          TimesByte(state.clearColour[2]), TimesByte(state.clearColour[3])});
+      return Put(values, {Mapped(state.clearColour[0]), Mapped(state.clearColour[1]),
+                          Mapped(state.clearColour[2]), Mapped(state.clearColour[3])});
     case GL_BLEND_COLOR:
-      return Put(values, {TimesByte(state.blendColour[0]), TimesByte(state.blendColour[1]),
-                          TimesByte(state.blendColour[2]), TimesByte(state.blendColour[3])});
+      return Put(values, {Mapped(state.blendColour[0]), Mapped(state.blendColour[1]),
+                          Mapped(state.blendColour[2]), Mapped(state.blendColour[3])});
     case GL_COLOR_WRITEMASK:
       return Put(values, {Flag(state.colourMask & kRedMaskBit),
                           Flag(state.colourMask & kGreenMaskBit),
@@ -132,9 +145,9 @@ int StateQuery::StateIntegers(GLenum name, GLint* values) const {
     case GL_PACK_ALIGNMENT:
       return Put(values, {state.packAlignment});
     case GL_POLYGON_OFFSET_UNITS:
-      return Put(values, {TimesByte(state.polygonOffsetUnits)});
+      return Put(values, {Rounded(state.polygonOffsetUnits)});
     case GL_POLYGON_OFFSET_FACTOR:
-      return Put(values, {TimesByte(state.polygonOffsetFactor)});
+      return Put(values, {Rounded(state.polygonOffsetFactor)});
     case GL_BLEND_EQUATION_RGB:
       return Put(values, {GLint(state.blendEquationRgb)});
     case GL_BLEND_EQUATION_ALPHA:
@@ -148,19 +161,24 @@ int StateQuery::StateIntegers(GLenum name, GLint* values) const {
     case GL_BLEND_SRC_ALPHA:
       return Put(values, {GLint(state.blendSourceAlpha)});
     case GL_SAMPLE_COVERAGE_VALUE:
-      return Put(values, {TimesByte(state.sampleCoverageValue)});
+      return Put(values, {Rounded(state.sampleCoverageValue)});
     case GL_SAMPLE_COVERAGE_INVERT:
       return Put(values, {Flag(state.sampleCoverageInvert)});
     case GL_GENERATE_MIPMAP_HINT:
       return Put(values, {GLint(state.generateMipmapHint)});
+    case GL_FRAGMENT_SHADER_DERIVATIVE_HINT_OES:
+      if (!kDerivatives) {
+        return -1;
+      }
+      return Put(values, {GLint(state.derivativeHint)});
     case GL_ACTIVE_TEXTURE:
       return Put(values, {GLint(state.activeTexture)});
     case GL_TEXTURE_BINDING_2D:
-      return Put(values, {BoundTextureOf(CSTexture::Subtype::Texture2D)});
-    case GL_TEXTURE_BINDING_3D_OES:
-      return Put(values, {BoundTextureOf(CSTexture::Subtype::Texture3D)});
     case GL_TEXTURE_BINDING_CUBE_MAP:
-      return Put(values, {BoundTextureOf(CSTexture::Subtype::CubeMap)});
+      return Put(values,
+                 {GLint(device_.TextureBinding(
+                     state.activeTexture - GL_TEXTURE0,
+                     name == GL_TEXTURE_BINDING_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP))});
     case GL_ARRAY_BUFFER_BINDING:
       return Put(values, {GLint(device_.ArrayBufferBinding())});
     case GL_ELEMENT_ARRAY_BUFFER_BINDING:
@@ -174,12 +192,6 @@ int StateQuery::StateIntegers(GLenum name, GLint* values) const {
     default:
       return -1;
   }
-}
-
-GLint StateQuery::BoundTextureOf(CSTexture::Subtype subtype) const {
-  const CSTexture* texture = device_.BoundTexture();
-  return texture != nullptr && texture->QuietSubtype() == subtype ? GLint(texture->Id() & 0x7FFFFFFF)
-                                                                  : 0;
 }
 
 int StateQuery::LimitIntegers(GLenum name, GLint* values) const {
@@ -196,8 +208,6 @@ int StateQuery::LimitIntegers(GLenum name, GLint* values) const {
       return Put(values, {textureSize});
     case GL_MAX_VIEWPORT_DIMS:
       return Put(values, {textureSize, textureSize});
-    case GL_MAX_3D_TEXTURE_SIZE_OES:
-      return Put(values, {8});
     case GL_ALIASED_POINT_SIZE_RANGE:
     case GL_ALIASED_LINE_WIDTH_RANGE:
       return Put(values, {1, 1});
@@ -225,8 +235,9 @@ int StateQuery::LimitIntegers(GLenum name, GLint* values) const {
       const bool model3 = (device_.Caps().PixelShaderVersion & 0xFFFF) >= 0x0300;
       return Put(values, {model3 ? 224 : 32});
     }
+    // No binary format: the list is empty.
     case GL_SHADER_BINARY_FORMATS:
-      return Put(values, {0});
+      return 0;
     case GL_NUM_SHADER_BINARY_FORMATS:
       return Put(values, {0});
     case GL_SHADER_COMPILER:
@@ -341,7 +352,16 @@ int StateQuery::Floats(GLenum name, GLfloat* values) const {
   return count;
 }
 
+// A float state is true where it is not 0, before any rounding.
 int StateQuery::Booleans(GLenum name, GLboolean* values) const {
+  GLfloat floats[kMaxValues];
+  const int native = NativeFloats(name, floats);
+  if (native >= 0) {
+    for (int i = 0; i < native; ++i) {
+      values[i] = floats[i] != 0.0f ? GL_TRUE : GL_FALSE;
+    }
+    return native;
+  }
   GLint integers[kMaxValues];
   const int count = Integers(name, integers);
   for (int i = 0; i < count; ++i) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "CSTexture.h"
 #include "GlHeaders.h"
 
 namespace vitrel {
@@ -30,8 +29,6 @@ class StateQuery {
   // The same answers for a bound framebuffer object.
   int FramebufferIntegers(CSFrameBuffer& framebuffer, GLenum name, GLint* values) const;
   int NativeFloats(GLenum name, GLfloat* values) const;
-  // The active unit's texture name when the texture is of that kind.
-  GLint BoundTextureOf(CSTexture::Subtype subtype) const;
 
   const Device& device_;
 };

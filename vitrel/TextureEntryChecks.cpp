@@ -1,5 +1,6 @@
 #include "TextureEntryChecks.h"
 
+#include "Log.h"
 #include "SharedArithmetic.h"
 
 #include <algorithm>
@@ -48,51 +49,114 @@ GLenum CheckVolumeLevel(const Device& device, GLint level) {
 GLenum CheckPixelType(const Device& device, GLenum type) {
   if ((type == GL_HALF_FLOAT_OES && !device.HasHalfFloat()) ||
       (type == GL_FLOAT && !device.HasFloat())) {
-    return GL_INVALID_VALUE;
+    return GL_INVALID_ENUM;
   }
   return GL_NO_ERROR;
 }
 
 namespace {
 
-// The format an internal format stores, or 0 for one outside the table.
-GLenum BaseFormatOf(GLenum internalFormat) {
-  switch (internalFormat) {
+bool IsColourFormat(GLenum format) {
+  switch (format) {
     case GL_ALPHA:
     case GL_LUMINANCE:
     case GL_LUMINANCE_ALPHA:
     case GL_RGB:
     case GL_RGBA:
     case GL_BGRA_EXT:
-      return internalFormat;
-    case GL_RGB8_OES:
-    case GL_RGB565:
-    case GL_COMPRESSED_RGB_S3TC_DXT1_EXT:
-      return GL_RGB;
-    case GL_RGBA8_OES:
-    case GL_RGBA4:
-    case GL_RGB5_A1:
-    case GL_COMPRESSED_RGBA_S3TC_DXT1_EXT:
-    case GL_COMPRESSED_RGBA_S3TC_DXT5_EXT:
-      return GL_RGBA;
-    // Depth and depth-stencil data go into either depth layout.
-    case GL_DEPTH_COMPONENT:
-    case GL_DEPTH_COMPONENT16:
-    case GL_DEPTH_COMPONENT24_OES:
-    case GL_DEPTH_STENCIL_OES:
-    case GL_DEPTH24_STENCIL8_OES:
-      return GL_DEPTH_COMPONENT;
+      return true;
     default:
-      return 0;
+      return false;
+  }
+}
+
+bool IsDepthDataFormat(GLenum format) {
+  return format == GL_DEPTH_COMPONENT || format == GL_DEPTH_STENCIL_OES;
+}
+
+bool IsKnownFormat(const Device& device, GLenum format) {
+  return IsColourFormat(format) || (IsDepthDataFormat(format) && device.HasDepthTexture());
+}
+
+bool IsKnownType(const Device& device, GLenum type) {
+  switch (type) {
+    case GL_UNSIGNED_BYTE:
+    case GL_UNSIGNED_SHORT_5_6_5:
+    case GL_UNSIGNED_SHORT_4_4_4_4:
+    case GL_UNSIGNED_SHORT_5_5_5_1:
+      return true;
+    case GL_HALF_FLOAT_OES:
+      return device.HasHalfFloat();
+    case GL_FLOAT:
+      return device.HasFloat();
+    case GL_UNSIGNED_SHORT:
+    case GL_UNSIGNED_INT:
+    case GL_UNSIGNED_INT_24_8_OES:
+      return device.HasDepthTexture();
+    default:
+      return false;
+  }
+}
+
+// The pairs of OpenGL ES 2.0's table of formats and types, with those of
+// GL_EXT_texture_format_BGRA8888, GL_OES_texture_(half_)float and
+// GL_OES_depth_texture with GL_OES_packed_depth_stencil.
+bool FormatTakesType(GLenum format, GLenum type) {
+  const bool floats = type == GL_FLOAT || type == GL_HALF_FLOAT_OES;
+  switch (format) {
+    case GL_RGBA:
+      return type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_SHORT_4_4_4_4 ||
+             type == GL_UNSIGNED_SHORT_5_5_5_1 || floats;
+    case GL_RGB:
+      return type == GL_UNSIGNED_BYTE || type == GL_UNSIGNED_SHORT_5_6_5 || floats;
+    case GL_ALPHA:
+    case GL_LUMINANCE:
+    case GL_LUMINANCE_ALPHA:
+      return type == GL_UNSIGNED_BYTE || floats;
+    case GL_BGRA_EXT:
+      return type == GL_UNSIGNED_BYTE;
+    case GL_DEPTH_COMPONENT:
+      return type == GL_UNSIGNED_SHORT || type == GL_UNSIGNED_INT;
+    case GL_DEPTH_STENCIL_OES:
+      return type == GL_UNSIGNED_INT_24_8_OES;
+    default:
+      return false;
   }
 }
 
 }  // namespace
 
-GLenum CheckImageFormat(GLenum format, GLenum internalFormat) {
-  const GLenum base = BaseFormatOf(internalFormat);
-  const GLenum given = format == GL_DEPTH_STENCIL_OES ? GLenum{GL_DEPTH_COMPONENT} : format;
-  return base == 0 || base == given ? GLenum{GL_NO_ERROR} : GLenum{GL_INVALID_OPERATION};
+GLenum CheckPixelFormat(const Device& device, GLenum format, GLenum type) {
+  if (!IsKnownFormat(device, format) || !IsKnownType(device, type)) {
+    return GL_INVALID_ENUM;
+  }
+  return FormatTakesType(format, type) ? GLenum{GL_NO_ERROR} : GLenum{GL_INVALID_OPERATION};
+}
+
+GLenum CheckImageFormat(const Device& device, GLenum internalFormat, GLenum format, GLenum type) {
+  if (!IsKnownFormat(device, internalFormat)) {
+    return GL_INVALID_VALUE;
+  }
+  const GLenum pixels = CheckPixelFormat(device, format, type);
+  if (pixels != GL_NO_ERROR) {
+    return pixels;
+  }
+  return internalFormat == format ? GLenum{GL_NO_ERROR} : GLenum{GL_INVALID_OPERATION};
+}
+
+GLenum CheckFaceSize(GLenum target, GLsizei width, GLsizei height) {
+  return IsCubeFace(target) && width != height ? GLenum{GL_INVALID_VALUE} : GLenum{GL_NO_ERROR};
+}
+
+void RefuseVolumeImage(Device& device, int line, std::initializer_list<GLenum> checks) {
+  for (GLenum error : checks) {
+    if (error != GL_NO_ERROR) {
+      device.RecordGLError(error, line);
+      return;
+    }
+  }
+  device.RecordGLError(GL_INVALID_OPERATION, line);
+  LogGLESError("Volume textures are not supported !");
 }
 
 }  // namespace vitrel

@@ -23,7 +23,7 @@ class BufferObjectTest : public CurrentDeviceFixture {
     glGenBuffers(1, &name_);
   }
   vitrel::CSBuffer& Buffer() {
-    return *static_cast<vitrel::CSBuffer*>(Device().LookupObject(name_));
+    return *static_cast<vitrel::CSBuffer*>(Device().LookupObject(vitrel::kBufferObject, name_));
   }
   Direct3DBuffer9* VertexD3D() {
     return Buffer().VertexRealisation() ? Buffer().VertexRealisation()->Buffer() : nullptr;
@@ -44,17 +44,23 @@ class BufferObjectTest : public CurrentDeviceFixture {
 };
 
 TEST_F(BufferObjectTest, BindingChecksTargetAndKind) {
+  // A name never generated makes a buffer when it is bound.
   glBindBuffer(GL_ARRAY_BUFFER, 99);
-  EXPECT_TRUE(log_.Contains("ID [0x00000063] is not a valid ID !"));
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   glBufferData(GL_ARRAY_BUFFER, 4, nullptr, GL_STATIC_DRAW);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_TRUE(glIsBuffer(99));
 
-  glBindBuffer(GL_ARRAY_BUFFER, name_);
+  // Buffers have their names apart from textures': a texture's name
+  // makes a buffer of its own.
   GLuint texture = 0;
   glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
   glBindBuffer(GL_ARRAY_BUFFER, texture);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_TRUE(glIsBuffer(texture));
+  EXPECT_TRUE(glIsTexture(texture));
+  glBindBuffer(GL_ARRAY_BUFFER, name_);
   GLint bound = 0;
   glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &bound);
   EXPECT_EQ(GLuint(bound), name_);
@@ -176,30 +182,41 @@ TEST_F(BufferObjectTest, OddIndexBufferIsMadeEvenButKeepsItsSize) {
 
 TEST_F(BufferObjectTest, MappingHandsOutOnePointerUntilUnmapped) {
   glBindBuffer(GL_ARRAY_BUFFER, name_);
-  EXPECT_EQ(glMapBufferOES(GL_ARRAY_BUFFER, 0), nullptr);  // nothing realised yet
+  EXPECT_EQ(glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES), nullptr);  // nothing realised yet
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   glBufferData(GL_ARRAY_BUFFER, 8, eight_.data(), GL_DYNAMIC_DRAW);
+  glMapBufferOES(GL_ARRAY_BUFFER, 0);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
   void* first = glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES);
   ASSERT_NE(first, nullptr);
-  EXPECT_EQ(glMapBufferOES(GL_ARRAY_BUFFER, 0), first);
+  // A mapped buffer cannot be mapped again, nor written but through the
+  // pointer.
+  EXPECT_EQ(glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES), nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
   void* reported = nullptr;
   glGetBufferPointervOES(GL_ARRAY_BUFFER, GL_BUFFER_MAP_POINTER_OES, &reported);
   EXPECT_EQ(reported, first);
-
   static_cast<uint8_t*>(first)[0] = 0x55;
   const uint8_t tail = 0x66;
   glBufferSubData(GL_ARRAY_BUFFER, 7, 1, &tail);
-  EXPECT_EQ(static_cast<uint8_t*>(first)[7], 0x66);
-  // The contents cannot move while the application writes them.
-  glBufferData(GL_ARRAY_BUFFER, 16, nullptr, GL_DYNAMIC_DRAW);
-  EXPECT_EQ(glGetError(), GLenum{GL_OUT_OF_MEMORY});
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  static_cast<uint8_t*>(first)[7] = tail;
 
   EXPECT_EQ(glUnmapBufferOES(GL_ARRAY_BUFFER), GLboolean{GL_TRUE});
   EXPECT_EQ(glUnmapBufferOES(GL_ARRAY_BUFFER), GLboolean{GL_FALSE});
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
   EXPECT_EQ(Read(VertexD3D(), 8), (Bytes{0x55, 2, 3, 4, 5, 6, 7, 0x66}));
   glGetBufferPointervOES(GL_ARRAY_BUFFER, GL_BUFFER_MAP_POINTER_OES, &reported);
   EXPECT_EQ(reported, nullptr);
   EXPECT_EQ(Parameter(GL_ARRAY_BUFFER, GL_BUFFER_SIZE), 8);
+
+  // New contents end the mapping.
+  ASSERT_NE(glMapBufferOES(GL_ARRAY_BUFFER, GL_WRITE_ONLY_OES), nullptr);
+  glBufferData(GL_ARRAY_BUFFER, 16, nullptr, GL_DYNAMIC_DRAW);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  glGetBufferPointervOES(GL_ARRAY_BUFFER, GL_BUFFER_MAP_POINTER_OES, &reported);
+  EXPECT_EQ(reported, nullptr);
+  EXPECT_EQ(Parameter(GL_ARRAY_BUFFER, GL_BUFFER_SIZE), 16);
 }
 
 TEST_F(BufferObjectTest, EntryPointChecksComeInOrder) {

@@ -127,7 +127,7 @@ TEST_F(DeviceLifecycleTest, ExtensionTextWithoutOptionalFormatsHasSingleBlanks) 
             "GL_EXT_texture_format_BGRA8888 GL_OES_rgb8_rgba8 GL_OES_depth24 "
             "GL_OES_packed_depth_stencil GL_OES_fragment_precision_high "
             "GL_OES_standard_derivatives GL_IMG_texture_npot GL_OES_mapbuffer "
-            "GL_OES_texture_half_float");
+            "GL_OES_texture_half_float GL_OES_fbo_render_mipmap");
   EXPECT_FALSE(Device().HasDxt1());
   EXPECT_TRUE(Device().HasHalfFloat());
   EXPECT_FALSE(Device().HasFloat());
@@ -193,6 +193,7 @@ TEST_F(DeviceLifecycleTest, LostDeviceIsReportedThenResetRestoresAFreshState) {
   MakeCurrent();
   GLuint texture = 0;
   glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
   ASSERT_EQ(eglSwapBuffers(display_, surface_), EGL_TRUE);
 
   StandInControl::SetCooperativeLevel(d3d9::D3DERR_DEVICELOST);
@@ -222,6 +223,7 @@ TEST_F(DeviceLifecycleTest, TheBackBufferFollowsTheWindowAcrossPresentsAndResets
   MakeCurrent();
   GLuint texture = 0;
   glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
   d3d9::NativeWindowRegistry::Register(kWindow, 800, 600);
   ASSERT_EQ(eglSwapBuffers(display_, surface_), EGL_TRUE);
   EGLint width = 0;

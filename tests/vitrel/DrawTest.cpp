@@ -198,11 +198,14 @@ TEST_F(DrawTest, ArgumentChecksAndCulling) {
   glDrawElements(GL_TRIANGLES, -1, GL_UNSIGNED_SHORT, nullptr);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
 
-  // Both faces culled: triangles stop before any check, other modes draw.
+  // Both faces culled: triangles draw nothing, other modes draw; the
+  // arguments are checked all the same.
   glEnable(GL_CULL_FACE);
   glCullFace(GL_FRONT_AND_BACK);
   glDrawArrays(GL_TRIANGLES, 0, -1);
-  glDrawElements(GL_TRIANGLE_FAN, -1, 0, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+  glDrawElements(GL_TRIANGLE_FAN, 3, 0, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
   glDrawArrays(GL_TRIANGLE_STRIP, 0, 3);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   EXPECT_EQ(StandInControl::DrawCount(), 0u);
@@ -213,7 +216,8 @@ TEST_F(DrawTest, ArgumentChecksAndCulling) {
   glDrawArrays(GL_TRIANGLES, 0, 3);
   EXPECT_EQ(StandInControl::DrawCount(), 3u);
 
-  // Formats outside the table, and no program.
+  // Formats outside the table; no program draws nothing without an
+  // error, as OpenGL ES has it.
   glVertexAttribPointer(1, 2, GL_FIXED, GL_FALSE, 0, kTriangle);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
@@ -222,7 +226,8 @@ TEST_F(DrawTest, ArgumentChecksAndCulling) {
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
   glUseProgram(0);
   glDrawArrays(GL_TRIANGLES, 0, 3);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_TRUE(log_.Contains("No program in use: nothing drawn !"));
   EXPECT_EQ(StandInControl::DrawCount(), 3u);
 }
 
@@ -247,7 +252,7 @@ TEST_F(DrawTest, ClientIndicesChooseTheirBufferAndAreWidened) {
       {3, GL_UNSIGNED_BYTE, 255, true, GL_NO_ERROR},
       {3, GL_UNSIGNED_INT, 65535, true, GL_NO_ERROR},
       {3, GL_UNSIGNED_INT, 65536, true, GL_INVALID_OPERATION},
-      {3, GL_FLOAT, 2, true, GL_INVALID_OPERATION},
+      {3, GL_FLOAT, 2, true, GL_INVALID_ENUM},
   };
   for (const Case& c : cases) {
     // Indices 0, 1, 2, ... with the largest placed last.
@@ -279,11 +284,11 @@ TEST_F(DrawTest, ClientIndicesChooseTheirBufferAndAreWidened) {
   }
 }
 
-TEST_F(DrawTest, ElementBuffersTakeOnlyShortsAndTheirLargestIndexFromTheirOwnCopy) {
+TEST_F(DrawTest, ElementBuffersGiveTheirLargestIndexFromTheirOwnCopy) {
   ClientTriangle();
   const GLushort indices[] = {0, 2, 1, 1};
   ElementBuffer(indices, sizeof indices);
-  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, nullptr);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, nullptr);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
   // A range past the buffer's end is refused before anything reads it.
   glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_SHORT, Offset(4));
@@ -298,6 +303,19 @@ TEST_F(DrawTest, ElementBuffersTakeOnlyShortsAndTheirLargestIndexFromTheirOwnCop
   EXPECT_EQ(draw.numVertices, 3u);
   EXPECT_EQ(StandInControl::WriteOnlyReadLocks(), 0u);
   EXPECT_EQ(D3D().Indices(), nullptr);
+
+  // Byte indices of a buffer are drawn as well, widened into the
+  // streaming index buffer.
+  const GLubyte bytes[] = {2, 0, 1, 2, 1};
+  ElementBuffer(bytes, sizeof bytes);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, Offset(1));
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  const DrawRecord widened = LastDraw();
+  EXPECT_EQ(widened.indexBuffer, static_cast<const void*>(Device().StreamingIndices(1)));
+  EXPECT_EQ(widened.indices, (std::vector<uint32_t>{0, 1, 2}));
+  EXPECT_EQ(widened.numVertices, 3u);
+  glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_BYTE, Offset(3));
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
 }
 
 TEST_F(DrawTest, BufferVertexCountStopsAtTheBufferEnd) {

@@ -35,10 +35,12 @@ class FramebufferTest : public CurrentDeviceFixture {
     return name;
   }
   vitrel::CSFrameBuffer& Framebuffer() {
-    return *static_cast<vitrel::CSFrameBuffer*>(Device().LookupObject(framebuffer_));
+    return *static_cast<vitrel::CSFrameBuffer*>(
+        Device().LookupObject(vitrel::kFramebufferObject, framebuffer_));
   }
   vitrel::CSRenderBuffer& RenderbufferObject(GLuint name) {
-    return *static_cast<vitrel::CSRenderBuffer*>(Device().LookupObject(name));
+    return *static_cast<vitrel::CSRenderBuffer*>(
+        Device().LookupObject(vitrel::kRenderbufferObject, name));
   }
   // The surface the device renders into now.
   Direct3DSurface9* CurrentTarget() {
@@ -120,7 +122,8 @@ TEST_F(FramebufferTest, StencilHasAnAttachmentPointOfItsOwn) {
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, first);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, second);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  EXPECT_EQ(Framebuffer().DepthAttachment(), Device().LookupObject(first));
+  EXPECT_EQ(Framebuffer().DepthAttachment(),
+            Device().LookupObject(vitrel::kRenderbufferObject, first));
 
   GLint value = 0;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT,
@@ -131,14 +134,46 @@ TEST_F(FramebufferTest, StencilHasAnAttachmentPointOfItsOwn) {
   EXPECT_EQ(value, 0);
 }
 
-TEST_F(FramebufferTest, TextureEntryPointTakesARenderbufferByItsKind) {
+// Each entry point attaches its own kind: a texture of the target it
+// names, at a level of its chain, or a renderbuffer that was bound.
+TEST_F(FramebufferTest, AttachmentsAreOfTheirEntryPointsKindAndTarget) {
   const GLuint colour = Renderbuffer(GL_RGBA4, 32, 16);
-  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+  GLuint textures[3] = {};
+  glGenTextures(3, textures);
+  glBindTexture(GL_TEXTURE_2D, textures[0]);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, textures[1]);
+  struct Case {
+    const char* call;
+    GLenum textureTarget;
+    GLuint texture;
+    GLint level;
+    GLenum error;
+  };
+  const Case refused[] = {
+      {"a renderbuffer's name", GL_TEXTURE_2D, colour, 0, GL_INVALID_OPERATION},
+      {"a 2D texture as a face", GL_TEXTURE_CUBE_MAP_POSITIVE_X, textures[0], 0,
+       GL_INVALID_OPERATION},
+      {"a cube map as 2D", GL_TEXTURE_2D, textures[1], 0, GL_INVALID_OPERATION},
+      {"a name never bound", GL_TEXTURE_2D, textures[2], 0, GL_INVALID_OPERATION},
+      {"a level past the chain", GL_TEXTURE_2D, textures[0], 20, GL_INVALID_VALUE},
+      {"a negative level", GL_TEXTURE_2D, textures[0], -1, GL_INVALID_VALUE},
+      {"the cube map target", GL_TEXTURE_CUBE_MAP, textures[1], 0, GL_INVALID_ENUM},
+  };
+  for (const Case& c : refused) {
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, c.textureTarget, c.texture,
+                           c.level);
+    EXPECT_EQ(glGetError(), c.error) << c.call;
+    EXPECT_EQ(Framebuffer().ColourAttachment(), nullptr) << c.call;
+  }
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, textures[0]);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_CUBE_MAP_NEGATIVE_Y,
+                         textures[1], 0);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  GLint type = 0;
-  glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
-  EXPECT_EQ(type, GL_RENDERBUFFER);
+  EXPECT_EQ(Framebuffer().ColourAttachment(),
+            Device().LookupObject(vitrel::kTextureObject, textures[1]));
+
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, colour);
   EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
   GLint bits[2] = {};
   glGetIntegerv(GL_ALPHA_BITS, &bits[0]);
@@ -160,7 +195,8 @@ TEST_F(FramebufferTest, Rgb565FallsBackToX8R8G8B8WithoutThatRenderTarget) {
   glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
   glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_GREEN_SIZE, &green);
   glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_ALPHA_SIZE, &alpha);
-  EXPECT_EQ(format, GL_RGB8_OES);
+  // The format asked for, with the sizes of the one provided.
+  EXPECT_EQ(format, GL_RGB565);
   EXPECT_EQ(green, 8);
   EXPECT_EQ(alpha, 0);
 }
@@ -178,8 +214,8 @@ TEST_F(FramebufferTest, StorageRequestsThatFail) {
     GLsizei width;
     GLenum error;
   } rows[] = {
-      {GL_RENDERBUFFER, GL_RGBA4, 0, GL_OUT_OF_MEMORY},
-      {GL_RENDERBUFFER, GL_RGBA, 4, GL_OUT_OF_MEMORY},
+      {GL_RENDERBUFFER, GL_RGBA4, 0, GL_NO_ERROR},
+      {GL_RENDERBUFFER, GL_RGBA, 4, GL_INVALID_ENUM},
       {GL_RENDERBUFFER, GL_RGBA4, beyond, GL_INVALID_VALUE},
       {GL_RENDERBUFFER, GL_RGBA4, -1, GL_INVALID_VALUE},
       {GL_FRAMEBUFFER, GL_RGBA4, 4, GL_INVALID_ENUM},
@@ -190,24 +226,26 @@ TEST_F(FramebufferTest, StorageRequestsThatFail) {
     EXPECT_EQ(glGetError(), row.error) << row.format << " " << row.width;
   }
   EXPECT_EQ(RenderbufferObject(name).Format(), D3DFMT_A1R5G5B5);
+  // A framebuffer's name makes a renderbuffer of its own.
   glBindRenderbuffer(GL_RENDERBUFFER, framebuffer_);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  EXPECT_EQ(Device().RenderbufferBinding(), name);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(Device().RenderbufferBinding(), framebuffer_);
+  EXPECT_TRUE(glIsFramebuffer(framebuffer_));
 }
 
 TEST_F(FramebufferTest, StatusAndBindingEdges) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
-  EXPECT_EQ(glCheckFramebufferStatus(0), GLenum{GL_FRAMEBUFFER_UNSUPPORTED});
+  EXPECT_EQ(glCheckFramebufferStatus(0), 0u);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
   glFramebufferTexture3DOES(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_3D_OES, 1, 0, 0);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
 
-  // A failed bind has already let the old framebuffer go.
-  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  // A name never generated makes a framebuffer, the old one let go.
   glBindFramebuffer(GL_FRAMEBUFFER, 9999);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  EXPECT_EQ(Device().FramebufferBinding(), 0u);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(Device().FramebufferBinding(), 9999u);
+  EXPECT_FALSE(Framebuffer().IsBound());
 }
 
 TEST_F(FramebufferTest, DeletingTheBoundFramebufferPutsTheDefaultSurfacesBack) {
@@ -216,16 +254,21 @@ TEST_F(FramebufferTest, DeletingTheBoundFramebufferPutsTheDefaultSurfacesBack) {
   ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
   EXPECT_EQ(CurrentTarget(), RenderbufferObject(colour).Surface());
 
-  // The attached renderbuffer outlives its name's deletion.
+  // A renderbuffer attached to a framebuffer that is not bound outlives
+  // its name, which is free at once.
+  vitrel::CSRefBase* held = Device().LookupObject(vitrel::kRenderbufferObject, colour);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glDeleteRenderbuffers(1, &colour);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  EXPECT_NE(Device().LookupObject(colour), nullptr);
+  EXPECT_FALSE(glIsRenderbuffer(colour));
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  EXPECT_EQ(Framebuffer().ColourAttachment(), held);
+  ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
 
   glDeleteFramebuffers(1, &framebuffer_);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   EXPECT_EQ(Device().FramebufferBinding(), 0u);
   EXPECT_EQ(CurrentTarget(), Device().DefaultColourSurface());
-  EXPECT_EQ(Device().LookupObject(colour), nullptr);
   const GLuint zero = 0;
   glDeleteFramebuffers(1, &zero);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
@@ -474,7 +517,9 @@ TEST_F(FramebufferTest, UploadedTextureReadsBackThroughTheFramebuffer) {
                  image.data());
     // Realised as a sampled texture first: becoming a render target must
     // keep its contents.
-    static_cast<vitrel::CSTexture*>(Device().LookupObject(texture))->Storage2D().Realise();
+    static_cast<vitrel::CSTexture*>(Device().LookupObject(vitrel::kTextureObject, texture))
+        ->Storage2D()
+        .Realise();
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
     Bytes read(image.size(), 0);
@@ -501,13 +546,15 @@ TEST_F(FramebufferTest, ClearColourShowsInATextureReadBack) {
   EXPECT_EQ(read[2], 0x00);
   EXPECT_EQ(read[3], 0xFF);
 
-  // Deleting the attached texture's name keeps it attached and readable.
+  // Deleting the texture while its framebuffer is bound detaches it.
   glDeleteTextures(1, &texture);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  GLint name = 0;
+  GLint type = -1;
   glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
-                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
-  EXPECT_EQ(GLuint(name), texture);
+                                        GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER),
+            GLenum{GL_FRAMEBUFFER_INCOMPLETE_MISSING_ATTACHMENT});
 }
 
 TEST_F(FramebufferTest, RedefiningAnAttachedTextureRendersIntoItsNewImage) {

@@ -18,7 +18,8 @@ class MipmapGenerationTest : public CurrentDeviceFixture {
     glBindTexture(GL_TEXTURE_2D, name_);
   }
   vitrel::CSTextureStorage& Storage2D() {
-    return static_cast<vitrel::CSTexture*>(Device().LookupObject(name_))->Storage2D();
+    return static_cast<vitrel::CSTexture*>(Device().LookupObject(vitrel::kTextureObject, name_))
+        ->Storage2D();
   }
   Bytes LevelBytes(uint32_t level) {
     const vitrel::TextureLevel* record = Storage2D().Level(0, level);
@@ -40,8 +41,13 @@ TEST_F(MipmapGenerationTest, LevelsAreBoxFilteredBeforeTheTextureIsOnTheDevice) 
   ASSERT_FALSE(level1.empty());
   EXPECT_EQ(level1[0], 25);
 
+  // Volume textures are not offered; a cube map needs all six faces.
   glGenerateMipmap(GL_TEXTURE_3D_OES);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_ENUM});
+  glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_LUMINANCE, 2, 2, 0, GL_LUMINANCE,
+               GL_UNSIGNED_BYTE, pixels);
   glGenerateMipmap(GL_TEXTURE_CUBE_MAP);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
   glGenerateMipmap(GL_TEXTURE);

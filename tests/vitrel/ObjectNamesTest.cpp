@@ -40,14 +40,26 @@ TEST_F(ObjectNamesTest, KindQueriesMatchOnlyTheirKindAndLogUnknownNames) {
   glGenTextures(1, &texture);
   glGenFramebuffers(1, &framebuffer);
   glGenRenderbuffers(1, &renderbuffer);
+  // A generated name is a mere name until its first bind.
+  EXPECT_FALSE(glIsBuffer(buffer));
+  EXPECT_FALSE(glIsTexture(texture));
+  EXPECT_FALSE(glIsFramebuffer(framebuffer));
+  EXPECT_FALSE(glIsRenderbuffer(renderbuffer));
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+  glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+  log_.Clear();
   EXPECT_TRUE(glIsBuffer(buffer));
   EXPECT_TRUE(glIsTexture(texture));
   EXPECT_TRUE(glIsFramebuffer(framebuffer));
   EXPECT_TRUE(glIsRenderbuffer(renderbuffer));
+  EXPECT_EQ(log_.Text(), "");
+  // Each kind has its names apart: another kind's name is no name here.
   EXPECT_FALSE(glIsBuffer(texture));
   EXPECT_FALSE(glIsShader(buffer));
   EXPECT_FALSE(glIsProgram(renderbuffer));
-  EXPECT_EQ(log_.Text(), "");
+  log_.Clear();
 
   EXPECT_FALSE(glIsBuffer(0));
   EXPECT_EQ(log_.Text(), "");
@@ -66,23 +78,33 @@ TEST_F(ObjectNamesTest, WithoutContextEveryKindQueryIsFalse) {
   }
 }
 
-TEST_F(ObjectNamesTest, ADeletedObjectStillHeldKeepsItsName) {
+// Deleting frees the name at once; an object a holder keeps lives on
+// without it, and the name binds a new object meanwhile.
+TEST_F(ObjectNamesTest, ADeletedObjectStillHeldLivesOnWithoutItsName) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
-  vitrel::CSRefBase* object = Device().LookupObject(texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  vitrel::CSRefBase* object = Device().LookupObject(vitrel::kTextureObject, texture);
   ASSERT_NE(object, nullptr);
   object->AddRef();  // as a framebuffer attachment holds it
   glDeleteTextures(1, &texture);
-  EXPECT_TRUE(glIsTexture(texture));
-  object->Release();
   EXPECT_FALSE(glIsTexture(texture));
-  EXPECT_EQ(Device().ObjectCount(), 0u);
+  glBindTexture(GL_TEXTURE_CUBE_MAP, texture);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  vitrel::CSRefBase* successor = Device().LookupObject(vitrel::kTextureObject, texture);
+  EXPECT_NE(successor, object);
+  object->Release();
+  EXPECT_EQ(Device().LookupObject(vitrel::kTextureObject, texture), successor);
+  EXPECT_EQ(Device().ObjectCount(), 1u);
 }
 
 TEST_F(ObjectNamesTest, DeletionIgnoresNamesOfOtherKindsAndGoesOn) {
   GLuint names[3] = {};
   glGenBuffers(2, names);
   glGenTextures(1, &names[2]);
+  glBindBuffer(GL_ARRAY_BUFFER, names[0]);
+  glBindBuffer(GL_ARRAY_BUFFER, names[1]);
+  glBindTexture(GL_TEXTURE_2D, names[2]);
   const GLuint mixed[] = {names[2], 0, 77, names[0]};
   glDeleteBuffers(4, mixed);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
@@ -106,6 +128,8 @@ TEST_F(ObjectNamesTest, CreationStopsBeforeNamesWouldRepeat) {
   EXPECT_EQ(names[1], 0u);
   EXPECT_EQ(names[2], 0u);
   EXPECT_EQ(glGetError(), GLenum{GL_OUT_OF_MEMORY});
+  EXPECT_FALSE(glIsBuffer(0x7FFFFFFF));
+  glBindBuffer(GL_ARRAY_BUFFER, 0x7FFFFFFF);
   EXPECT_TRUE(glIsBuffer(0x7FFFFFFF));
 }
 

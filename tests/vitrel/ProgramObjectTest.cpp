@@ -68,7 +68,9 @@ class ProgramObjectTest : public CurrentDeviceFixture {
     return log;
   }
   vitrel::CSESSLLinkedProgram& Linked(GLuint program) {
-    return *static_cast<vitrel::CSESSLProgram*>(Device().LookupObject(program))->Linked();
+    return *static_cast<vitrel::CSESSLProgram*>(
+                Device().LookupObject(vitrel::kProgramObject, program))
+                ->Linked();
   }
   GLuint LinkedProgram() {
     const GLuint program = Program(kProgramVertex, kProgramFragment);
@@ -137,7 +139,7 @@ TEST_F(ProgramObjectTest, AttributeLocationsFollowBindings) {
   EXPECT_EQ(glGetAttribLocation(program, "c"), 2);
   EXPECT_EQ(glGetAttribLocation(program, "gl_Vertex"), -1);
   EXPECT_EQ(Parameter(program, GL_ACTIVE_ATTRIBUTES), 3);
-  EXPECT_EQ(Parameter(program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH), 256);
+  EXPECT_EQ(Parameter(program, GL_ACTIVE_ATTRIBUTE_MAX_LENGTH), 2);
   const auto& attributes = Linked(program).Attributes();
   EXPECT_EQ(attributes[0].InputSlot, vitrel::kTexCoordInputSlot);
   EXPECT_EQ(attributes[1].Type, GLenum{GL_FLOAT_VEC3});
@@ -146,12 +148,13 @@ TEST_F(ProgramObjectTest, AttributeLocationsFollowBindings) {
   GLsizei length = -1;
   GLint size = 0;
   GLenum type = 0;
+  // Active attributes are counted from 0 to GL_ACTIVE_ATTRIBUTES - 1,
+  // whatever their locations.
   glGetActiveAttrib(program, 1, sizeof name, &length, &size, &type, name);
-  EXPECT_STREQ(name, "a");
+  EXPECT_STREQ(name, "b");
   EXPECT_EQ(length, 1);
   EXPECT_EQ(size, 1);
-  EXPECT_EQ(type, GLenum{GL_FLOAT_VEC4});
-  // Looked up by location: nothing sits at 3.
+  EXPECT_EQ(type, GLenum{GL_FLOAT_VEC3});
   glGetActiveAttrib(program, 3, sizeof name, &length, &size, &type, name);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
 
@@ -210,8 +213,9 @@ TEST_F(ProgramObjectTest, LinkedProgramMergesUniformsAndVaryings) {
   EXPECT_EQ(varyings[0].Name, "tint");
   EXPECT_EQ(varyings[0].SemanticIndex, 1);
   EXPECT_EQ(varyings[1].SemanticIndex, 0);
-  EXPECT_NE(linked.FragmentShader(),
-            static_cast<vitrel::CSESSLProgram*>(Device().LookupObject(program))->FragmentShader());
+  EXPECT_NE(linked.FragmentShader(), static_cast<vitrel::CSESSLProgram*>(
+                                         Device().LookupObject(vitrel::kProgramObject, program))
+                                         ->FragmentShader());
 
   // Uploads reach both stages' registers.
   glUniform1f(glGetUniformLocation(program, "scale"), 2.5f);
@@ -288,22 +292,27 @@ TEST_F(ProgramObjectTest, SettersStayInsideTheirUniform) {
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
 }
 
-TEST_F(ProgramObjectTest, ValidationChecksSamplerTextures) {
-  const GLuint program = LinkedProgram();
-  GLuint textures[2];
-  glGenTextures(2, textures);
-  glBindTexture(GL_TEXTURE_CUBE_MAP, textures[0]);
-  glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               nullptr);
+// Samplers of two types may not read one unit; each type reads its own
+// target's texture there, the default one where none is bound.
+TEST_F(ProgramObjectTest, ValidationRefusesTwoSamplerTypesOnOneUnit) {
+  const GLuint program =
+      Program("attribute vec4 IAPosition;\nvoid main() { gl_Position = IAPosition; }\n",
+              "precision mediump float;\nuniform sampler2D flat;\nuniform samplerCube sky;\n"
+              "void main() {\n"
+              "  gl_FragColor = texture2D(flat, vec2(0.5)) + textureCube(sky, vec3(1.0));\n"
+              "}\n");
+  glLinkProgram(program);
+  ASSERT_EQ(Parameter(program, GL_LINK_STATUS), 1) << InfoLog(program);
   glValidateProgram(program);
   EXPECT_EQ(Parameter(program, GL_VALIDATE_STATUS), 0);
-  glBindTexture(GL_TEXTURE_2D, textures[1]);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  glUseProgram(program);
+  glUniform1i(glGetUniformLocation(program, "sky"), 1);
   glValidateProgram(program);
   EXPECT_EQ(Parameter(program, GL_VALIDATE_STATUS), 1);
-  glUniform1i(glGetUniformLocation(program, "tex"), 1);
+  glUniform1i(glGetUniformLocation(program, "flat"), 1);
   glValidateProgram(program);
   EXPECT_EQ(Parameter(program, GL_VALIDATE_STATUS), 0);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
 TEST_F(ProgramObjectTest, ObjectsAndShaderLifetimes) {
@@ -328,7 +337,7 @@ TEST_F(ProgramObjectTest, ObjectsAndShaderLifetimes) {
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   EXPECT_EQ(Parameter(program, GL_ATTACHED_SHADERS), 1);
   // The linked program still holds the shader it was made from.
-  EXPECT_NE(Device().LookupObject(vertex), nullptr);
+  EXPECT_NE(Device().LookupObject(vitrel::kProgramObject, vertex), nullptr);
 
   glUseProgram(program);
   EXPECT_EQ(Device().CurrentProgram(), program);
@@ -341,10 +350,12 @@ TEST_F(ProgramObjectTest, ObjectsAndShaderLifetimes) {
   EXPECT_EQ(glIsProgram(program), GLboolean{GL_TRUE});
   glUseProgram(0);
   EXPECT_EQ(glIsProgram(program), GLboolean{GL_FALSE});
-  EXPECT_EQ(Device().LookupObject(vertex), nullptr);
+  EXPECT_EQ(Device().LookupObject(vitrel::kProgramObject, vertex), nullptr);
   glDeleteProgram(program);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
   glGetProgramiv(program, GL_LINK_STATUS, &count);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+  glGetProgramiv(shaders[1], GL_LINK_STATUS, &count);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
 }
 

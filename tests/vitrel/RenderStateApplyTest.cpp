@@ -87,10 +87,10 @@ TEST_F(RenderStateApplyTest, BlendValuesWaitUntilBlendingIsOn) {
                            {D3DRS_SRCBLENDALPHA, D3DBLEND_BLENDFACTOR},
                            {D3DRS_DESTBLENDALPHA, D3DBLEND_INVBLENDFACTOR}}));
   EXPECT_EQ(Apply(), Sent{});
-  // A refused alpha equation still sends the accepted RGB one.
+  // A refused call changes nothing, its valid RGB equation included.
   glBlendEquationSeparate(GL_FUNC_ADD, 0);
-  Apply();
-  EXPECT_EQ(D3DState(D3DRS_BLENDOP), uint32_t{D3DBLENDOP_ADD});
+  EXPECT_EQ(Apply(), Sent{});
+  EXPECT_EQ(D3DState(D3DRS_BLENDOP), uint32_t{D3DBLENDOP_REVSUBTRACT});
 }
 
 TEST_F(RenderStateApplyTest, DepthFunctionIsSentWithDepthTesting) {

@@ -34,9 +34,10 @@ TEST_F(RenderStateTest, IntegerQueriesAfterCreationAnswerTheStartState) {
       {GL_LINE_WIDTH, {1}},
       {GL_CULL_FACE_MODE, {GL_BACK}},
       {GL_FRONT_FACE, {GL_CCW}},
-      {GL_DEPTH_RANGE, {0, 255}},
+      // Depths and colours map [0, 1] onto [0, 2147483647].
+      {GL_DEPTH_RANGE, {0, 2147483647}},
       {GL_DEPTH_WRITEMASK, {1}},
-      {GL_DEPTH_CLEAR_VALUE, {255}},
+      {GL_DEPTH_CLEAR_VALUE, {2147483647}},
       {GL_DEPTH_FUNC, {GL_LESS}},
       {GL_STENCIL_FUNC, {GL_ALWAYS}},
       {GL_STENCIL_VALUE_MASK, {-1}},
@@ -45,19 +46,18 @@ TEST_F(RenderStateTest, IntegerQueriesAfterCreationAnswerTheStartState) {
       {GL_VIEWPORT, {0, 0, 640, 480}},
       {GL_SCISSOR_BOX, {0, 0, 640, 480}},
       {GL_COLOR_CLEAR_VALUE, {0, 0, 0, 0}},
-      {GL_BLEND_COLOR, {255, 255, 255, 255}},
+      {GL_BLEND_COLOR, {2147483647, 2147483647, 2147483647, 2147483647}},
       {GL_COLOR_WRITEMASK, {1, 1, 1, 1}},
       {GL_UNPACK_ALIGNMENT, {4}},
       {GL_BLEND_EQUATION_ALPHA, {GL_FUNC_ADD}},
       {GL_BLEND_SRC_RGB, {GL_ONE}},
       {GL_BLEND_DST_ALPHA, {GL_ZERO}},
-      {GL_SAMPLE_COVERAGE_VALUE, {255}},
+      {GL_SAMPLE_COVERAGE_VALUE, {1}},
       {GL_GENERATE_MIPMAP_HINT, {GL_DONT_CARE}},
       {GL_ACTIVE_TEXTURE, {GL_TEXTURE0}},
       {GL_SUBPIXEL_BITS, {4}},
       {GL_MAX_TEXTURE_SIZE, {4096}},
       {GL_MAX_VIEWPORT_DIMS, {4096, 4096}},
-      {GL_MAX_3D_TEXTURE_SIZE_OES, {8}},
       {GL_ALIASED_LINE_WIDTH_RANGE, {1, 1}},
       {GL_NUM_COMPRESSED_TEXTURE_FORMATS, {3}},
       {GL_COMPRESSED_TEXTURE_FORMATS, {0x83F0, 0x83F1, 0x83F3}},
@@ -67,7 +67,7 @@ TEST_F(RenderStateTest, IntegerQueriesAfterCreationAnswerTheStartState) {
       {GL_MAX_VERTEX_UNIFORM_VECTORS, {256}},
       // The constant registers of pixel shader model 3, not its temporaries.
       {GL_MAX_FRAGMENT_UNIFORM_VECTORS, {224}},
-      {GL_SHADER_BINARY_FORMATS, {0}},
+      {GL_SHADER_BINARY_FORMATS, {}},
       {GL_SHADER_COMPILER, {1}},
       {GL_ALPHA_BITS, {0}},
       {GL_DEPTH_BITS, {16}},
@@ -107,10 +107,14 @@ TEST_F(RenderStateTest, FloatAndBooleanQueriesKeepTheirCounts) {
   glGetBooleanv(GL_STENCIL_WRITEMASK, bytes);
   EXPECT_EQ(bytes[0], GL_TRUE);
 
+  // Other floats are rounded to the nearest integer, and true unless 0.
   glPolygonOffset(0.25f, -3.5f);
   glGetFloatv(GL_POLYGON_OFFSET_UNITS, floats);
   EXPECT_EQ(floats[0], -3.5f);
-  EXPECT_EQ(Integers(GL_POLYGON_OFFSET_FACTOR, 1), Ints{63});
+  EXPECT_EQ(Integers(GL_POLYGON_OFFSET_FACTOR, 1), Ints{0});
+  EXPECT_EQ(Integers(GL_POLYGON_OFFSET_UNITS, 1), Ints{-4});
+  glGetBooleanv(GL_POLYGON_OFFSET_FACTOR, bytes);
+  EXPECT_EQ(bytes[0], GL_TRUE);
   EXPECT_EQ(Error(), GLenum{GL_NO_ERROR});
 }
 
@@ -131,14 +135,21 @@ TEST_F(RenderStateTest, UnknownNamesWriteNothingAndMissingDestinationsAreRefused
   EXPECT_EQ(Error(), GLenum{GL_INVALID_VALUE});
 }
 
+// Colours are clamped to [0, 1] as they are given; other floats saturate
+// in integer answers.
 TEST_F(RenderStateTest, OutOfRangeFloatsSaturateInIntegerAnswers) {
   glBlendColor(1e30f, -1e30f, NAN, 0.5f);
   glLineWidth(INFINITY);
-  EXPECT_EQ(Integers(GL_BLEND_COLOR, 4), (Ints{2147483647, -2147483647 - 1, 0, 127}));
+  glPolygonOffset(-1e30f, 0.0f);
+  EXPECT_EQ(Integers(GL_BLEND_COLOR, 4), (Ints{2147483647, 0, 0, 1073741823}));
   EXPECT_EQ(Integers(GL_LINE_WIDTH, 1), Ints{2147483647});
+  EXPECT_EQ(Integers(GL_POLYGON_OFFSET_FACTOR, 1), Ints{-2147483647 - 1});
   GLfloat colour[4] = {};
   glGetFloatv(GL_BLEND_COLOR, colour);
-  EXPECT_EQ(colour[0], 1e30f);
+  EXPECT_EQ(colour[0], 1.0f);
+  glClearColor(2.0f, -1.0f, 0.25f, 1.0f);
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, colour);
+  EXPECT_EQ(std::vector<GLfloat>(colour, colour + 4), (std::vector<GLfloat>{1, 0, 0.25f, 1}));
 }
 
 TEST_F(RenderStateTest, SettersRefuseBadValuesAndKeepTheRecord) {
@@ -151,7 +162,7 @@ TEST_F(RenderStateTest, SettersRefuseBadValuesAndKeepTheRecord) {
 
   glBlendEquationSeparate(GL_FUNC_SUBTRACT, 0);
   EXPECT_EQ(Error(), GLenum{GL_INVALID_ENUM});
-  EXPECT_EQ(Integers(GL_BLEND_EQUATION_RGB, 1), Ints{GL_FUNC_SUBTRACT});
+  EXPECT_EQ(Integers(GL_BLEND_EQUATION_RGB, 1), Ints{GL_FUNC_ADD});
   EXPECT_EQ(Integers(GL_BLEND_EQUATION_ALPHA, 1), Ints{GL_FUNC_ADD});
 
   glScissor(1, 2, 3, 4);

@@ -58,7 +58,7 @@ class ShaderObjectTest : public CurrentDeviceFixture {
     return log;
   }
   vitrel::CSESSLShader& Object(GLuint name) {
-    return *static_cast<vitrel::CSESSLShader*>(Device().LookupObject(name));
+    return *static_cast<vitrel::CSESSLShader*>(Device().LookupObject(vitrel::kProgramObject, name));
   }
 };
 
@@ -237,16 +237,21 @@ TEST_F(ShaderObjectTest, DeletionWhileAProgramHoldsTheShader) {
   glDeleteShader(0);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 
-  // Another kind's name is refused, and the object stays.
+  // A program's name is refused, and the program stays; a buffer's is
+  // no shader's or program's name at all.
+  const GLuint program = glCreateProgram();
+  glDeleteShader(program);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glIsProgram(program), GL_TRUE);
+  glCompileShader(program);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(Parameter(program, GL_SHADER_TYPE), -1);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
-  glDeleteShader(buffer);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  EXPECT_EQ(glIsBuffer(buffer), GL_TRUE);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
   glCompileShader(buffer);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  EXPECT_EQ(Parameter(buffer, GL_SHADER_TYPE), -1);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
 }
 
 TEST_F(ShaderObjectTest, EnumerationsAndFixedAnswers) {
@@ -262,9 +267,11 @@ TEST_F(ShaderObjectTest, EnumerationsAndFixedAnswers) {
       GLint range[2] = {-1, -1};
       GLint precision = -1;
       glGetShaderPrecisionFormat(shaderType, precisionType, range, &precision);
-      EXPECT_EQ(range[0], 127);
-      EXPECT_EQ(range[1], 0);
-      EXPECT_EQ(precision, 23);
+      // Shader model 3 computes in 32-bit floats, which hold ints to 2^24.
+      const bool integer = precisionType >= GL_LOW_INT;
+      EXPECT_EQ(range[0], integer ? 24 : 127);
+      EXPECT_EQ(range[1], range[0]);
+      EXPECT_EQ(precision, integer ? 0 : 23);
     }
   }
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});

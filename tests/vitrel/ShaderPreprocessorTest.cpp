@@ -66,7 +66,7 @@ TEST(ShaderPreprocessorTest, ConditionalsChooseOneBranch) {
 TEST(ShaderPreprocessorTest, LineAndFileFollowLineDirectives) {
   const Outcome o = Preprocess("a __LINE__ __FILE__\n#line 20 3\nb __LINE__ __FILE__\n");
   ASSERT_TRUE(o.ok) << o.messages;
-  EXPECT_EQ(o.text, "a 1 0\n#line 20\nb 20 3\n");
+  EXPECT_EQ(o.text, "a 1 0\n#line 20 3\nb 20 3\n");
 }
 
 TEST(ShaderPreprocessorTest, PassesVersionLinesAndDropsComments) {

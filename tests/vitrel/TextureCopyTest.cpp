@@ -38,7 +38,8 @@ class TextureCopyTest : public CurrentDeviceFixture {
   }
 
   vitrel::CSTexture& Texture() {
-    return *static_cast<vitrel::CSTexture*>(Device().LookupObject(texture_));
+    return *static_cast<vitrel::CSTexture*>(
+        Device().LookupObject(vitrel::kTextureObject, texture_));
   }
   // The unsized format whose texture layout is the back buffer's, so that
   // a render-target texture can take the fast path.
@@ -147,7 +148,7 @@ TEST_F(TextureCopyTest, SubImageCopyWritesExactlyTheBlockAtItsOffset) {
 TEST_F(TextureCopyTest, ImageCopyIsClippedToTheSurface) {
   glClearColor(1.0f, 0.5f, 0.0f, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT);
-  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLint(kWidth) - 24, GLint(kHeight) - 16, 64, 64, 0);
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, GLint(kWidth) - 24, GLint(kHeight) - 16, 64, 64, 0);
   ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR});
   EXPECT_EQ(Texture().Storage2D().BaseWidth(), 64u);
   EXPECT_EQ(Texture().Storage2D().BaseHeight(), 64u);
@@ -170,10 +171,9 @@ TEST_F(TextureCopyTest, ImageCopyTakesTheClearedColourInTheFramebuffersFormat) {
     GLenum readFormat;
     Rgba colour;
   } rows[] = {
-      {GL_RGBA, 0, 0, D3DFMT_A8R8G8B8, GL_RGBA, kOrange},
       {GL_RGB, 0, 0, D3DFMT_A8R8G8B8, GL_RGBA, kOrange},
-      {GL_RGBA, 1, 0, D3DFMT_A8R8G8B8, GL_RGBA, kOrange},
-      {GL_RGB, 0, GL_RGB565, D3DFMT_R5G6B5, GL_RGB, Rgba{0xF8, 0x7C, 0x00, 0xFF}},
+      {GL_RGB, 1, 0, D3DFMT_A8R8G8B8, GL_RGBA, kOrange},
+      {GL_RGB, 0, GL_RGB565, D3DFMT_R5G6B5, GL_RGBA, Rgba{0xF8, 0x7C, 0x00, 0xFF}},
       {GL_RGBA, 0, GL_RGBA8_OES, D3DFMT_A8R8G8B8, GL_RGBA, kOrange},
   };
   for (const auto& row : rows) {
@@ -232,19 +232,21 @@ TEST_F(TextureCopyTest, RefusedCopiesLeaveTheTextureAlone) {
        GL_INVALID_VALUE},
       {"level 14", [](GLsizei) { glCopyTexImage2D(GL_TEXTURE_2D, 14, GL_RGBA, 0, 0, 4, 4, 0); },
        GL_INVALID_VALUE},
-      {"x beyond the surface",
-       [](GLsizei) { glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLint(kWidth), 0, 4, 4, 0); },
-       GL_INVALID_VALUE},
-      {"y above the surface",
-       [](GLsizei) { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, -1, 4, 4); },
+      {"alpha from a framebuffer without it",
+       [](GLsizei) { glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, 0, 0, 4, 4, 0); },
+       GL_INVALID_OPERATION},
+      {"BGRA, which only images from memory have",
+       [](GLsizei) { glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, 0, 0, 4, 4, 0); },
+       GL_INVALID_ENUM},
+      {"a face not square",
+       [](GLsizei) { glCopyTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_Z, 0, GL_RGB, 0, 0, 4, 2, 0); },
        GL_INVALID_VALUE},
       {"past the level", [](GLsizei) { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 2, 0, 0, 0, 3, 4); },
        GL_INVALID_VALUE},
       {"level outside the chain",
        [](GLsizei) { glCopyTexSubImage2D(GL_TEXTURE_2D, 3, 0, 0, 0, 0, 1, 1); },
-       GL_INVALID_VALUE},
-      {"negative height",
-       [](GLsizei) { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 4, -1); },
+       GL_INVALID_OPERATION},
+      {"negative height", [](GLsizei) { glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 4, -1); },
        GL_INVALID_VALUE},
       {"undefined cube storage",
        [](GLsizei) { glCopyTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0, 0, 0, 0, 4, 4); },
@@ -267,11 +269,18 @@ TEST_F(TextureCopyTest, RefusedCopiesLeaveTheTextureAlone) {
     EXPECT_EQ(PixelAt(read, 4, 0, 0), (Rgba{0xFF, 0xFF, 0xFF, 0xFF}));
   }
 
+  // A source rectangle outside the surface copies nothing, and no error.
+  glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, -4, GLint(kHeight), 4, 4);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  const Bytes read = ReadThroughFramebuffer(GL_TEXTURE_2D, texture_, 0, 4, 4);
+  EXPECT_EQ(PixelAt(read, 4, 0, 0), (Rgba{0xFF, 0xFF, 0xFF, 0xFF}));
+
+  // The default texture has no image to copy into until one is given.
   glBindTexture(GL_TEXTURE_2D, 0);
   glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, 4, 4);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 0, 0, 4, 4, 0);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  glCopyTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, 0, 0, 4, 4, 0);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
 }
 
 // An incomplete framebuffer is refused before the texture or its other
@@ -310,8 +319,8 @@ TEST_F(TextureCopyTest, RedefiningTheSourceTextureKeepsItsSurfaceForTheCopy) {
 }
 
 // Reading a texture attachment: a rectangle reaching past the level is
-// clipped to it; one starting outside or larger than the level is
-// refused; cube faces and higher levels read their own image.
+// clipped to it, what lies outside staying as it was; cube faces and
+// higher levels read their own image.
 TEST_F(TextureCopyTest, TextureReadBackIsCheckedAndClippedToTheLevel) {
   Bytes image(8 * 8 * 4);
   for (size_t i = 0; i < image.size(); ++i) {
@@ -337,12 +346,14 @@ TEST_F(TextureCopyTest, TextureReadBackIsCheckedAndClippedToTheLevel) {
     GLsizei width, height;
     GLenum format;
     GLenum error;
-  } refused[] = {
-      {8, 0, 1, 1, GL_RGBA, GL_INVALID_VALUE},   {0, -1, 1, 1, GL_RGBA, GL_INVALID_VALUE},
-      {0, 0, 9, 1, GL_RGBA, GL_INVALID_VALUE},   {0, 0, 1, -1, GL_RGBA, GL_INVALID_VALUE},
+  } outside[] = {
+      {8, 0, 1, 1, GL_RGBA, GL_NO_ERROR},
+      {0, -1, 1, 1, GL_RGBA, GL_NO_ERROR},
+      {0, 0, 9, 1, GL_RGBA, GL_NO_ERROR},
+      {0, 0, 1, -1, GL_RGBA, GL_INVALID_VALUE},
       {0, 0, 1, 1, GL_DEPTH_COMPONENT, GL_INVALID_ENUM},
   };
-  for (const auto& row : refused) {
+  for (const auto& row : outside) {
     SCOPED_TRACE(testing::Message() << row.x << "," << row.y << " " << row.width << "x"
                                     << row.height);
     glReadPixels(row.x, row.y, row.width, row.height, row.format, GL_UNSIGNED_BYTE, read.data());

@@ -24,7 +24,7 @@ class TextureUploadTest : public CurrentDeviceFixture {
     glBindTexture(GL_TEXTURE_2D, name_);
   }
   vitrel::CSTexture& Texture() {
-    return *static_cast<vitrel::CSTexture*>(Device().LookupObject(name_));
+    return *static_cast<vitrel::CSTexture*>(Device().LookupObject(vitrel::kTextureObject, name_));
   }
   CSTextureStorage& Storage2D() { return Texture().Storage2D(); }
   // Bytes of a row of the realised level 0, read at the device's pitch.
@@ -67,7 +67,9 @@ TEST_F(TextureUploadTest, NullPixelsDefineTheChainAndAWrongSizeIsRefused) {
   EXPECT_EQ(Storage2D().LevelCount(), 4u);
 }
 
-TEST_F(TextureUploadTest, ARefusedImageForAnotherKindLeavesTheTextureAlone) {
+// A cube face's image goes to the cube map bound beside the 2D texture,
+// refused or not, and leaves the 2D texture as it was.
+TEST_F(TextureUploadTest, CubeFacesReachTheCubeMapAndLeaveThe2DTextureAlone) {
   const uint8_t pixels[4 * 4 * 4] = {1, 2, 3, 4};
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_Y, 0, GL_RGB, 8, 8, 0, GL_RGB,
@@ -76,15 +78,13 @@ TEST_F(TextureUploadTest, ARefusedImageForAnotherKindLeavesTheTextureAlone) {
   glTexSubImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE,
                   pixels);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
-  ASSERT_TRUE(Storage2D().IsDefined());
-  EXPECT_EQ(Storage2D().Level(0, 0)->data[0], 3);  // blue first in memory
-
-  // A valid cube face switches the kind.
   glTexImage2D(GL_TEXTURE_CUBE_MAP_NEGATIVE_Z, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                nullptr);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  EXPECT_FALSE(Storage2D().IsDefined());
-  EXPECT_EQ(Texture().GetSubtype(), vitrel::CSTexture::Subtype::CubeMap);
+  EXPECT_TRUE(Device().BoundTexture(GL_TEXTURE_CUBE_MAP)->IsDefined());
+  ASSERT_TRUE(Storage2D().IsDefined());
+  EXPECT_EQ(Storage2D().Level(0, 0)->data[0], 3);  // blue first in memory
+  EXPECT_EQ(Texture().GetSubtype(), vitrel::CSTexture::Subtype::Texture2D);
 }
 
 TEST_F(TextureUploadTest, SubImagesWriteTheRectangleAtTheLevelPitchWithTheUnpackAlignment) {
@@ -100,18 +100,20 @@ TEST_F(TextureUploadTest, SubImagesWriteTheRectangleAtTheLevelPitchWithTheUnpack
   const Bytes expected3 = {0, 0, 0, 0xFF, 32, 31, 30, 0xFF, 42, 41, 40, 0xFF};
   EXPECT_EQ(DeviceRow(3, 12), expected3);
 
-  // RGBA data go into the X8R8G8B8 texture with alpha dropped; luminance
-  // has no conversion into it.
+  // Data of another format than the texture's are refused; an empty
+  // rectangle or no data writes nothing, and is no error.
   const uint8_t rgba[] = {1, 2, 3, 0x40};
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 4, 4, 0, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
-  EXPECT_EQ(DeviceRow(0, 3), (Bytes{3, 2, 1}));
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, GL_RGB, GL_UNSIGNED_BYTE, pixels);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
+  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+  EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_EQ(DeviceRow(0, 3), (Bytes{0, 0, 0}));
   glTexSubImage2D(GL_TEXTURE_2D, 0, 3, 0, 2, 1, GL_RGB, GL_UNSIGNED_BYTE, pixels);
   EXPECT_EQ(glGetError(), GLenum{GL_INVALID_VALUE});
-  glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
-  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});
+  glTexSubImage2D(GL_TEXTURE_2D, 1, 0, 0, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, pixels);
+  EXPECT_EQ(glGetError(), GLenum{GL_INVALID_OPERATION});  // no image at level 1
 }
 
 TEST_F(TextureUploadTest, LuminanceIntoAnArgbTextureIsRefused) {
@@ -134,7 +136,8 @@ TEST_F(TextureUploadTest, SubImagesAskForDynamicTextures) {
   GLuint fresh = 0;
   glGenTextures(1, &fresh);
   glBindTexture(GL_TEXTURE_2D, fresh);
-  auto& texture = *static_cast<vitrel::CSTexture*>(Device().LookupObject(fresh));
+  auto& texture =
+      *static_cast<vitrel::CSTexture*>(Device().LookupObject(vitrel::kTextureObject, fresh));
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 4, 4, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
   glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
   texture.BindToSampler(0);
@@ -177,6 +180,7 @@ TEST_F(TextureUploadTest, CompressedImagesGoInBlockRowsAndTailLevelsTakeTheirOwn
   EXPECT_EQ(DeviceRow(1, 16), expected);
 
   // A 2x2 tail level is one whole block.
+  glCompressedTexImage2D(GL_TEXTURE_2D, 2, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 2, 2, 0, 8, nullptr);
   glCompressedTexSubImage2D(GL_TEXTURE_2D, 2, 0, 0, 2, 2, GL_COMPRESSED_RGB_S3TC_DXT1_EXT, 8,
                             block);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});

@@ -84,10 +84,11 @@ TEST_F(VertexAttributeTest, EachSlotKeepsTheBufferBoundWhenItsArrayWasSet) {
 }
 
 TEST_F(VertexAttributeTest, CurrentValuesFillMissingComponents) {
-  glVertexAttrib2f(1, 0.5f, 1.0f);
+  // As integers each component is cut toward zero.
+  glVertexAttrib3f(1, 2.5f, -1.75f, 0.5f);
   std::vector<GLint> integers(4);
   glGetVertexAttribiv(1, GL_CURRENT_VERTEX_ATTRIB, integers.data());
-  EXPECT_EQ(integers, (std::vector<GLint>{127, 255, 0, 255}));
+  EXPECT_EQ(integers, (std::vector<GLint>{2, -1, 0, 1}));
   const GLfloat three[] = {1.0f, 2.0f, 3.0f};
   glVertexAttrib3fv(1, three);
   std::vector<GLfloat> floats(4);

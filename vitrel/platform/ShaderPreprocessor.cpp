@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <unordered_map>
 
 namespace d3d9 {
@@ -273,19 +274,23 @@ bool ShaderPreprocessor::LineDirective(const std::string& rest, std::string* pas
     numbers.push_back(expanded.substr(at, end - at));
     at = SkipBlanks(expanded, end);
   }
+  // Each a decimal number of an int, as the C preprocessor's.
   const bool decimal = std::all_of(numbers.begin(), numbers.end(), [](const std::string& number) {
-    return !number.empty() && number.size() <= 9 &&
-           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !number.empty() && number.size() <= 10 &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; }) &&
+           std::stoll(number) <= INT32_MAX;
   });
   if (failed_ || numbers.empty() || numbers.size() > 2 || !decimal) {
     return Fail("#line needs a line number and at most a source number");
   }
-  const int next = std::stoi(numbers[0]);
+  const int64_t next = std::stoll(numbers[0]);
   lineShift_ = next - nextPhysicalLine_;
+  std::string source;
   if (numbers.size() == 2) {
-    macros_["__FILE__"] = Macro{false, {}, std::to_string(std::stoi(numbers[1]))};
+    source = std::to_string(std::stoll(numbers[1]));
+    macros_["__FILE__"] = Macro{false, {}, source};
   }
-  *passedThrough = "line " + std::to_string(next);
+  *passedThrough = "line " + std::to_string(next) + (source.empty() ? "" : " " + source);
   return true;
 }
 

@@ -51,7 +51,7 @@ class ShaderPreprocessor {
     bool taken;
     bool active;
     bool seenElse;
-    int line;
+    int64_t line;
   };
 
   bool Directive(const std::string& line, std::string* passedThrough);
@@ -76,10 +76,11 @@ class ShaderPreprocessor {
   size_t expansions_ = 0;
   size_t expandedBytes_ = 0;
   // The number messages give the current line: its physical line's, moved
-  // by the last #line.
-  int line_ = 0;
-  int lineShift_ = 0;
-  int nextPhysicalLine_ = 0;
+  // by the last #line (which may name any line up to 2147483647, so the
+  // lines after it count past an int).
+  int64_t line_ = 0;
+  int64_t lineShift_ = 0;
+  int64_t nextPhysicalLine_ = 0;
   bool failed_ = false;
   std::string error_;
 };

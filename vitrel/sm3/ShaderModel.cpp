@@ -14,5 +14,8 @@ const char* const kPixelShaderProfile = "ps_3_0";
 const char* const kShadingLanguageVersion = "OpenGL ES GLSL ES 1.00 (HLSL shader model 3.0)";
 const bool kDerivatives = true;
 const uint32_t kVertexTextureUnits = d3d9::kVertexSamplers;
+// Both stages compute in 32-bit floats.
+const StagePrecision kVertexPrecision = {127, 23, 24};
+const StagePrecision kPixelPrecision = {127, 23, 24};
 
 }  // namespace vitrel

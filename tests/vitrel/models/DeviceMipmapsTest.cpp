@@ -15,7 +15,8 @@ using Pixel = std::array<uint8_t, 4>;
 class DeviceMipmapsTest : public CurrentDeviceFixture {
  protected:
   vitrel::CSTextureStorage& Storage2D() {
-    return static_cast<vitrel::CSTexture*>(Device().LookupObject(name_))->Storage2D();
+    return static_cast<vitrel::CSTexture*>(Device().LookupObject(vitrel::kTextureObject, name_))
+        ->Storage2D();
   }
   // The first pixel of a level as the device holds it.
   Pixel LevelPixel(GLint level) {

@@ -27,14 +27,16 @@ class FloatTexturesTest : public CurrentDeviceFixture {
   // The first bytes of level 0 of the texture's image, as many as it has
   // up to count.
   std::vector<uint8_t> LevelBytes(GLuint texture, size_t count) {
-    auto* object = static_cast<vitrel::CSTexture*>(Device().LookupObject(texture));
+    auto* object =
+        static_cast<vitrel::CSTexture*>(Device().LookupObject(vitrel::kTextureObject, texture));
     const vitrel::TextureLevel* level = object->Storage2D().Level(0, 0);
     return level->data != nullptr
                ? std::vector<uint8_t>(level->data, level->data + std::min(count, level->byteSize))
                : std::vector<uint8_t>{};
   }
   d3d9::D3DFORMAT LevelLayout(GLuint texture) {
-    auto* object = static_cast<vitrel::CSTexture*>(Device().LookupObject(texture));
+    auto* object =
+        static_cast<vitrel::CSTexture*>(Device().LookupObject(vitrel::kTextureObject, texture));
     return object->Storage2D().Level(0, 0)->layout;
   }
 };

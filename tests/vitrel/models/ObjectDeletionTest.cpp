@@ -44,7 +44,7 @@ TEST_F(ObjectDeletionTest, NamesOfNoObjectOfTheKindAreIgnored) {
   }
 }
 
-// A texture a framebuffer holds keeps its name after glDeleteTextures;
+// A texture a framebuffer that is not bound holds outlives its name;
 // deleting that name again lets go of nothing more, so the framebuffer
 // still has its texture to draw into.
 TEST_F(ObjectDeletionTest, DeletingAHeldObjectTwiceReleasesItOnce) {
@@ -56,10 +56,12 @@ TEST_F(ObjectDeletionTest, DeletingAHeldObjectTwiceReleasesItOnce) {
   glGenFramebuffers(1, &framebuffer);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
   for (int time = 0; time < 3; ++time) {
     glDeleteTextures(1, &texture);
   }
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
   EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum{GL_FRAMEBUFFER_COMPLETE});
   glClear(GL_COLOR_BUFFER_BIT);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});
@@ -75,6 +77,7 @@ TEST_F(ObjectDeletionTest, ProgramsAndShadersAnswerByWhatTheNameIs) {
   const GLuint shader = glCreateShader(GL_VERTEX_SHADER);
   GLuint buffer = 0;
   glGenBuffers(1, &buffer);
+  glBindBuffer(GL_ARRAY_BUFFER, buffer);
   struct Case {
     std::function<void()> call;
     GLenum error;
@@ -86,7 +89,7 @@ TEST_F(ObjectDeletionTest, ProgramsAndShadersAnswerByWhatTheNameIs) {
       {[] { glDeleteShader(4000); }, GL_INVALID_VALUE},
       {[=] { glDeleteProgram(shader); }, GL_INVALID_OPERATION},
       {[=] { glDeleteShader(program); }, GL_INVALID_OPERATION},
-      {[=] { glDeleteProgram(buffer); }, GL_INVALID_OPERATION},
+      {[=] { glDeleteProgram(buffer); }, GL_INVALID_VALUE},
       {[=] { glDeleteProgram(program); }, GL_NO_ERROR},
       {[=] { glDeleteProgram(program); }, GL_INVALID_VALUE},
       {[=] { glDeleteShader(shader); }, GL_NO_ERROR},

@@ -100,7 +100,9 @@ TEST_F(VertexTexturesTest, VertexSamplersReadTheirUnitsTextures) {
   }
   const d3d9::DrawRecord draw = LastDraw();
   auto d3dTexture = [this](GLuint name) {
-    return static_cast<vitrel::CSTexture*>(Device().LookupObject(name))->Storage2D().D3DTexture();
+    return static_cast<vitrel::CSTexture*>(Device().LookupObject(vitrel::kTextureObject, name))
+        ->Storage2D()
+        .D3DTexture();
   };
   const struct {
     int32_t stage;
