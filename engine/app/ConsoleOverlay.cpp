@@ -29,7 +29,7 @@ constexpr std::int32_t kConsolePageLines = ConsoleOverlay::kResultCount - 1;
 constexpr std::size_t kConsoleOutputBytes = 308;
 constexpr std::size_t kConsoleOutputLimit = 305;
 // As long as a line of a script file may be.
-constexpr std::int32_t kConsoleLineLength = 1023;
+constexpr auto kConsoleLineLength = static_cast<std::int32_t>(Console::kLineLength);
 // Gadget colours hold red in the low byte: (0x55, 0x33, 0x33) and
 // (0x77, 0x55, 0x55).
 constexpr std::uint32_t kConsoleWindowColour = 0x333355;
