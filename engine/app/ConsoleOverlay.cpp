@@ -198,9 +198,12 @@ void ConsoleOverlay::RunCommandLine()
     char output[kConsoleOutputBytes] = {};
     // The line is copied: the console may answer through the text box.
     const std::string line = textBox_->GetText();
+    answered_ = false;
     if (Console* console = GetConsole())
         console->Execute(line.c_str(), output, kConsoleOutputLimit, true);
-    Print(output);
+    if (!answered_)
+        Print(output);
+    answered_ = false;
     textBox_->SetText(nullptr);
     GuiManager::Instance().SetFocus(textBox_);
 }
@@ -218,6 +221,12 @@ void ConsoleOverlay::Print(const char* text)
     ShowResults();
     if (answerSink_)
         answerSink_(shown);
+}
+
+void ConsoleOverlay::Answer(const char* text)
+{
+    answered_ = true;
+    Print(text);
 }
 
 void ConsoleOverlay::Scroll(std::int32_t lines)
