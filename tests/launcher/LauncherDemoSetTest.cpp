@@ -70,6 +70,10 @@ TEST_F(LauncherDemoSetTest, TheDemoSetsLanguageButtonsTranslateAndMarkTheChosenL
     EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x404040u);
     EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "deu");
     EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kRetry, 4), "Neuer Versuch in 4 s");
+    EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kStalled), "\u00DCbertragung stockt");
+    EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kGivenUp, 30), "30 s lang keine Daten");
+    EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kTooLarge, DownloadCaption::SizeText(1000000000000000000u)),
+              "Zu gro\u00DF: 1 000 PB");
     ExpectTextsFit();
 
     log_.clear();
