@@ -7,6 +7,7 @@
 #include "core/Vector4.h"
 
 #include <cstdint>
+#include <string>
 
 namespace
 {
@@ -66,6 +67,9 @@ std::uint32_t RunConsoleFile(const std::uint8_t* data, std::size_t size)
         return 0;
     Variables values;
     Console console;
+    // Lines too long to run are refused and named; the fuzzer need not hear
+    // of each.
+    console.SetRefusalSink([](const std::string&) {});
     RegisterEveryKind(console, values);
     char output[256];
     return static_cast<std::uint32_t>(console.ExecuteFile(path.CStr(), output, sizeof(output)));

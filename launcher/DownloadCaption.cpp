@@ -4,6 +4,8 @@
 #include "core/PtrVector.h"
 
 #include <cstring>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -19,6 +21,21 @@ namespace
         {"{0}KB", 1000},
         {"{0}KiB", std::uint64_t{1} << 10},
     };
+
+    // The last one is taken whatever its figure.
+    constexpr SizeUnit kSizeTextUnits[] = {
+        {" EB", 1000000000000000000}, {" PB", 1000000000000000}, {" TB", 1000000000000},
+        {" GB", 1000000000},          {" MB", 1000000},          {" KB", 1000},
+    };
+    constexpr std::uint64_t kFewestSizeDigits = 1000;
+
+    std::string GroupedDigits(std::uint64_t number)
+    {
+        std::string digits = std::to_string(number);
+        for (std::size_t at = digits.size(); at > 3; at -= 3)
+            digits.insert(at - 3, " ");
+        return digits;
+    }
 
     std::uint64_t SizeInCaptionUnit(const String& caption, std::uint64_t totalSize)
     {
@@ -40,4 +57,12 @@ String DownloadCaption::Format(const String& caption, std::uint64_t totalSize, s
     String text;
     String::Format(text, caption, arguments);
     return text;
+}
+
+std::string DownloadCaption::SizeText(std::uint64_t bytes)
+{
+    const SizeUnit* unit = std::begin(kSizeTextUnits);
+    while (unit + 1 != std::end(kSizeTextUnits) && bytes / unit->divisor < kFewestSizeDigits)
+        ++unit;
+    return GroupedDigits(bytes / unit->divisor) + unit->marker;
 }

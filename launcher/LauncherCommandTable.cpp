@@ -84,7 +84,8 @@ namespace
         {"help", "help [<command>] - list the commands, or show how one is used", "Help", &ShowHelp},
     };
 
-    // Into the console overlay, where the user typed it.
+    // Into the console overlay, where the user typed it: the answer alone,
+    // without the console's line that repeats help's own use.
     bool ShowHelp(const char* arguments)
     {
         auto* console = dynamic_cast<ConsoleOverlay*>(GetLauncherState().consoleOverlay);
@@ -96,10 +97,10 @@ namespace
             const ConsoleEntry* entry = GetConsole()->Find(wanted.c_str());
             if (entry == nullptr)
             {
-                console->Print(("help: there is no command " + wanted + "; help alone lists them").c_str());
+                console->Answer(("help: there is no command " + wanted + "; help alone lists them").c_str());
                 return false;
             }
-            console->Print(entry->GetDescription());
+            console->Answer(entry->GetDescription());
             return true;
         }
         // In lines short enough for a result label each; Page Up reads back
@@ -109,14 +110,14 @@ namespace
         {
             if (names.size() + 1 + std::strlen(entry.name) > kHelpLineLength)
             {
-                console->Print(names.c_str());
+                console->Answer(names.c_str());
                 names.clear();
             }
             if (!names.empty())
                 names += ' ';
             names += entry.name;
         }
-        console->Print(names.c_str());
+        console->Answer(names.c_str());
         return true;
     }
 

@@ -19,8 +19,6 @@
 
 namespace
 {
-    // Commands that split or copy their argument work on this much of it.
-    constexpr std::size_t kWorkingCopyLength = 1023;
     constexpr std::uint32_t kOpaqueBackground = 0xFF000000u;
 
     bool ArgumentMissing(const char* arguments)
@@ -28,17 +26,11 @@ namespace
         return arguments == nullptr || arguments[0] == '\0';
     }
 
-    // At most the working length, never ending inside a UTF-8 sequence.
+    // The whole argument, however long: a value cut short would be taken
+    // for another without a word.
     std::string WorkingCopy(const char* arguments)
     {
-        std::string copy(arguments != nullptr ? arguments : "");
-        if (copy.size() <= kWorkingCopyLength)
-            return copy;
-        std::size_t length = kWorkingCopyLength;
-        while (length > 0 && (static_cast<unsigned char>(copy[length]) & 0xC0u) == 0x80u)
-            --length;
-        copy.resize(length);
-        return copy;
+        return arguments != nullptr ? arguments : "";
     }
 
     // The working copy before and after its first space; false without one.
@@ -129,7 +121,7 @@ namespace
         if (GuiManager* gui = GuiManager::Existing(); gui != nullptr && gui->GetDefaultText() == previous)
             gui->SetDefaultText(replacement);
     }
-}
+} // namespace
 
 bool LauncherCommands::Show(const char* arguments)
 {

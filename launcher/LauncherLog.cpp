@@ -1,5 +1,6 @@
 #include "launcher/LauncherLog.h"
 
+#include "core/PrintableText.h"
 #include "platform/CrashDisplay.h"
 
 #include <cstdio>
@@ -37,12 +38,17 @@ namespace
         return file;
     }
 
+    // The call site's number, then the message and the text, each whole
+    // and on one line: what came from a script, the console or a server
+    // may hold any byte, and a control character must neither end the line
+    // nor steer the terminal that shows standard error.
     std::string FormatLine(int site, const char* message, const char* text)
     {
-        char line[1024];
-        std::snprintf(line, sizeof(line), "Launcher (%04i) - %s%s\n", site, message != nullptr ? message : "",
-                      text != nullptr ? text : "");
-        return line;
+        char prefix[32];
+        std::snprintf(prefix, sizeof(prefix), "Launcher (%04i) - ", site);
+        std::string said = message != nullptr ? message : "";
+        said += text != nullptr ? text : "";
+        return prefix + PrintableText::Escaped(said) + "\n";
     }
 
     void WriteLine(const std::string& line, bool warning)
@@ -110,5 +116,6 @@ void ShowLauncherMessage(const char* caption, const char* message)
     else if (CrashDisplay::HasDisplay())
         CrashDisplay::Show(caption, message);
     else
-        std::fprintf(stderr, "%s: %s\n", caption, message);
+        std::fprintf(stderr, "%s: %s\n", PrintableText::Escaped(caption != nullptr ? caption : "").c_str(),
+                     PrintableText::Escaped(message != nullptr ? message : "").c_str());
 }

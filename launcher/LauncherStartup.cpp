@@ -8,6 +8,7 @@
 #include "launcher/LauncherState.h"
 
 #include "app/ApplicationFlags.h"
+#include "app/Console.h"
 #include "app/ConsoleOverlay.h"
 #include "app/OverlayList.h"
 #include "app/Window.h"
@@ -138,6 +139,17 @@ namespace
         console->SetAnswerSink([](const char* text) { LauncherLog(__LINE__, "  > Console: ", text); });
     }
 
+    // A script line too long to run is named as a warning and in the
+    // console, where a script's author looks.
+    void SetUpConsoleRefusals(LauncherState& state)
+    {
+        GetConsole()->SetRefusalSink([&state](const std::string& message) {
+            LauncherWarn(__LINE__, "    > warning: ", message.c_str());
+            if (auto* console = dynamic_cast<ConsoleOverlay*>(state.consoleOverlay))
+                console->Print(message.c_str());
+        });
+    }
+
     bool ShowFirstScreen(LauncherState& state)
     {
         LauncherLog(__LINE__, "  > Getting first screen..");
@@ -203,6 +215,7 @@ bool Init(LauncherState& state, std::uint32_t applicationFlags)
         return false;
     LoadDefaultTextStyle(state);
     SetUpConsoleOverlay(state);
+    SetUpConsoleRefusals(state);
     LauncherCommandTable::Register(state);
     TranslationBundles::Get().AddBundle(String(kLauncherBundle));
     LoadTranslation(String(kLauncherBundle), String(kLauncherTranslationFile));

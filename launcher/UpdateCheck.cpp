@@ -152,6 +152,14 @@ void UpdateCheck::Conclude(LauncherState& state, const std::optional<std::string
         ShowError(state, "    > [CheckUpdate] - no version in the update file", UpdateMessages::Id::kBadUpdateFile);
         return;
     }
+    // Compared and named by its start, it would be taken for another.
+    if (update.GetVersion().size() > VersionNumber::kMaxTextLength)
+    {
+        const std::string line = "    > [CheckUpdate] - the update file's version is longer than " +
+                                 std::to_string(VersionNumber::kMaxTextLength) + " characters: " + update.GetVersion();
+        ShowError(state, line.c_str(), UpdateMessages::Id::kBadUpdateFile);
+        return;
+    }
     state.installedVersion = String(installedVersion_.c_str());
     state.availableVersion = String(update.GetVersion().c_str());
     const bool newer = CompareVersions(state.installedVersion, state.availableVersion);

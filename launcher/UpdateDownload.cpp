@@ -136,7 +136,7 @@ void UpdateDownload::Step(LauncherState& state, Clock::time_point now)
     if (!skipped_ && (fileComplete_ || (answered_ && output_.IsOpen())))
     {
         if (!fileComplete_ && network_->Tell() < totalSize_)
-            CopyChunk();
+            CopyChunk(now);
         else
             Complete(now);
     }
@@ -163,8 +163,18 @@ void UpdateDownload::AwaitNetwork(LauncherState& state, Clock::time_point now)
     backOff_.Reset();
     refusal_.reset();
     totalSize_ = network_->Size();
-    if (totalSize_ == 0 || totalSize_ >= kSizeLimit || totalSize_ == HttpStream::kUnknownSize)
+    if (totalSize_ == 0 || !network_->HasKnownSize())
+    {
         Fail(UpdateMessages::Id::kNoSize, "    > [Download] - the installer has no usable size");
+    }
+    else if (totalSize_ >= kSizeLimit)
+    {
+        const std::string detail =
+            std::to_string(totalSize_) + " bytes, where the launcher downloads less than " + std::to_string(kSizeLimit);
+        Fail(UpdateMessages::Id::kTooLarge,
+             "    > [Download] - the installer is too large to download: ", detail.c_str(),
+             DownloadCaption::SizeText(totalSize_));
+    }
 }
 
 void UpdateDownload::Refused(Clock::time_point now)
@@ -239,6 +249,10 @@ void UpdateDownload::OpenOutput(LauncherState& state)
     }
     output_ = folder_.CreateFile(fileName_);
     writing_ = output_.IsOpen();
+    // The server is waited for only from here: a file that could not be
+    // made until now is no stall of the server's.
+    if (writing_)
+        lastData_ = latest_;
 }
 
 bool UpdateDownload::OpenFolder(bool make)
@@ -255,7 +269,7 @@ bool UpdateDownload::OpenFolder(bool make)
     return folder_.Open(path);
 }
 
-void UpdateDownload::CopyChunk()
+void UpdateDownload::CopyChunk(Clock::time_point now)
 {
     // What has arrived, up to one chunk: a slow server never holds up the
     // frame.
@@ -265,7 +279,8 @@ void UpdateDownload::CopyChunk()
         if (!network_->HasEnded())
             return;
         if (network_->GetStatus() == HttpAnswer::kTimedOut)
-            Fail(UpdateMessages::Id::kStalled, "    > [Download] - the server stopped sending the installer");
+            Fail(UpdateMessages::Id::kGivenUp, "    > [Download] - the server stopped sending the installer", nullptr,
+                 std::to_string(network_->GetTimeLimits().lowSpeedSeconds));
         else
             Fail(UpdateMessages::Id::kCut, "    > [Download] - the connection ended before the installer did");
         return;
@@ -277,6 +292,7 @@ void UpdateDownload::CopyChunk()
         return;
     }
     received_ += got;
+    lastData_ = now;
     flowing_ = true;
     SetBarShare(progress_, static_cast<float>(static_cast<double>(network_->Tell()) / static_cast<double>(totalSize_)));
 }
@@ -293,7 +309,10 @@ void UpdateDownload::ShowStatus(Clock::time_point now)
     {
         const std::uint64_t position = network_ != nullptr ? network_->Tell() : totalSize_;
         const auto done = static_cast<std::uint32_t>(totalSize_ != 0 ? position * 100 / totalSize_ : 0);
-        size = DownloadCaption::Format(sizeCaption_, totalSize_, done).CStr();
+        // The size stands still meanwhile; the figure shows how far it got.
+        const bool stalled = output_.IsOpen() && now - lastData_ >= kStallNotice;
+        size = stalled ? UpdateMessages::Text(UpdateMessages::Id::kStalled)
+                       : DownloadCaption::Format(sizeCaption_, totalSize_, done).CStr();
         percent = DownloadCaption::Format(percentCaption_, totalSize_, done).CStr();
     }
     else
@@ -310,7 +329,7 @@ void UpdateDownload::ShowStatus(Clock::time_point now)
 void UpdateDownload::ShowResult()
 {
     if (ending_)
-        ShowGadgetText(resultGadget_, UpdateMessages::Text(*ending_));
+        ShowGadgetText(resultGadget_, UpdateMessages::Text(*ending_, endingFigure_));
 }
 
 void UpdateDownload::Complete(Clock::time_point now)
@@ -349,11 +368,12 @@ void UpdateDownload::LogSummary(const char* outcome, Clock::time_point now) cons
     LauncherLog(__LINE__, outcome, summary.c_str());
 }
 
-void UpdateDownload::Fail(UpdateMessages::Id message, const char* reason, const char* detail)
+void UpdateDownload::Fail(UpdateMessages::Id message, const char* reason, const char* detail, const std::string& figure)
 {
     LauncherLog(__LINE__, reason, detail);
     skipped_ = true;
     ending_ = message;
+    endingFigure_ = figure;
     ShowResult();
     const String path = LauncherScript::PathFor(GadgetName(skip_));
     LauncherLog(__LINE__, "  > --------------------------------------");
@@ -369,7 +389,10 @@ bool UpdateDownload::OnGadgetClicked(const Gadget* gadget)
         return false;
     LauncherLog(__LINE__, "  > Download Skipped..");
     if (!skipped_)
+    {
         ending_ = UpdateMessages::Id::kSkipped;
+        endingFigure_.clear();
+    }
     skipped_ = true;
     ShowResult();
     return true;
@@ -466,8 +489,10 @@ void UpdateDownload::Reset()
     refusal_.reset();
     refusalStatus_ = 0;
     ending_.reset();
+    endingFigure_.clear();
     started_.reset();
     latest_ = {};
+    lastData_ = {};
 }
 
 void DownloadStep()

@@ -11,6 +11,7 @@
 #include "platform/Sha256.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -35,8 +36,13 @@ public:
     static constexpr std::uint32_t kChunkSize = 4096;
     // Bytes of the installer held ahead of the chunks taken.
     static constexpr std::uint32_t kNetworkBufferLimit = 64 * kChunkSize;
-    // Installers of this size or more (or of no known size) are skipped.
+    // Installers of this size or more are not downloaded (the window gives
+    // their size), nor are those of no known size.
     static constexpr std::uint64_t kSizeLimit = std::uint64_t{1} << 32;
+    // After this long without a byte of the installer the window says that
+    // the server stopped sending, until bytes come again; the transfer's
+    // time limit gives the download up later.
+    static constexpr std::chrono::seconds kStallNotice{5};
     // Below the user's cache folder for the application.
     static constexpr const char* kFolderName = "Downloads";
 
@@ -98,10 +104,12 @@ private:
     bool BeginNetwork(LauncherState& state);
     void Refused(Clock::time_point now);
     void OpenOutput(LauncherState& state);
-    void CopyChunk();
+    void CopyChunk(Clock::time_point now);
     void Complete(Clock::time_point now);
-    // Stops the download, says why and runs the skip gadget's script.
-    void Fail(UpdateMessages::Id message, const char* reason, const char* detail = nullptr);
+    // Stops the download, says why (with the message's figure) and runs the
+    // skip gadget's script.
+    void Fail(UpdateMessages::Id message, const char* reason, const char* detail = nullptr,
+              const std::string& figure = std::string());
     void CloseStreams();
     // A skipped or failed download: streams closed, no partial file left.
     void Abandon(Clock::time_point now);
@@ -151,10 +159,13 @@ private:
     // Why the server last gave no installer, with its status.
     std::optional<UpdateMessages::Id> refusal_;
     int refusalStatus_ = 0;
-    // Why the download did not finish.
+    // Why the download did not finish, and the figure its words name.
     std::optional<UpdateMessages::Id> ending_;
-    // The first step's time and the latest's.
+    std::string endingFigure_;
+    // The first step's time and the latest's; when the installer's bytes
+    // last came (or its file was opened).
     std::optional<Clock::time_point> started_;
+    Clock::time_point lastData_{};
     Clock::time_point latest_{};
     std::array<char, kChunkSize> chunk_{};
 };

@@ -23,11 +23,13 @@ namespace
         MessageEntry{MessageId::kSilent, "launcher.download.silent", "Server does not answer"},
         MessageEntry{MessageId::kNoInstaller, "launcher.download.noinstaller", "Server sent no installer"},
         MessageEntry{MessageId::kRetry, "launcher.download.retry", "Asking again in {0} s"},
-        MessageEntry{MessageId::kSkipped, "launcher.download.skipped", "Download skipped"},
         MessageEntry{MessageId::kStalled, "launcher.download.stalled", "Server stopped sending"},
+        MessageEntry{MessageId::kSkipped, "launcher.download.skipped", "Download skipped"},
+        MessageEntry{MessageId::kGivenUp, "launcher.download.givenup", "No data for {0} s"},
         MessageEntry{MessageId::kCut, "launcher.download.cut", "Connection lost"},
         MessageEntry{MessageId::kDamaged, "launcher.download.damaged", "File damaged or altered"},
         MessageEntry{MessageId::kNoSize, "launcher.download.nosize", "No usable size given"},
+        MessageEntry{MessageId::kTooLarge, "launcher.download.toolarge", "Too large: {0}"},
         MessageEntry{MessageId::kUnverifiable, "launcher.download.unverifiable", "Cannot check the file"},
         MessageEntry{MessageId::kBadAddress, "launcher.download.badaddress", "Bad installer address"},
         MessageEntry{MessageId::kNotSaved, "launcher.download.notsaved", "Installer not saved"},
@@ -72,11 +74,16 @@ UpdateMessages::Id UpdateMessages::OfRefusal(int status, Id notFound, Id noFile)
 
 std::string UpdateMessages::Text(Id id, std::uint64_t number)
 {
+    return Text(id, std::to_string(number));
+}
+
+std::string UpdateMessages::Text(Id id, const std::string& figure)
+{
     const Entry& entry = MessageEntryOf(id);
     const WString* translation = TranslationBundles::Get().Find(entry.key);
     std::string text = translation != nullptr ? std::string(String(*translation).CStr()) : entry.english;
     const std::size_t mark = text.find(kMessageNumberMark);
     if (mark != std::string::npos)
-        text.replace(mark, std::char_traits<char>::length(kMessageNumberMark), std::to_string(number));
+        text.replace(mark, std::char_traits<char>::length(kMessageNumberMark), figure);
     return text;
 }

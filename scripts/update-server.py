@@ -23,6 +23,8 @@ start a launcher after it, not a while after starting the server.
              request: "404", "500", "loop" (a redirect to itself) or, when
              the file is missing or empty, with the installer
   endless    the update file's answer declares 10^12 bytes and never ends
+  huge       the installer's answer declares 10^18 bytes, more than the
+             launcher downloads, and sends nothing more than its start
 """
 
 import argparse
@@ -100,7 +102,7 @@ class UpdateHandler(http.server.SimpleHTTPRequestHandler):
             return
         if installer and self.behaviour == "refusing" and self.refuse():
             return
-        if self.behaviour == "silent" or (installer and self.behaviour in ("stalled", "truncated")):
+        if self.behaviour == "silent" or (installer and self.behaviour in ("stalled", "truncated", "huge")):
             self.misbehave(installer)
             return
         super().do_GET()
@@ -146,14 +148,15 @@ class UpdateHandler(http.server.SimpleHTTPRequestHandler):
         except OSError:
             self.send_error(404)
             return
+        huge = self.behaviour == "huge"
         self.send_response(200)
         self.send_header("Content-Type", "application/octet-stream")
-        self.send_header("Content-Length", str(len(content)))
+        self.send_header("Content-Length", str(10 ** 18 if huge else len(content)))
         self.end_headers()
-        share = len(content) // (4 if self.behaviour == "stalled" else 2)
+        share = 1024 if huge else len(content) // (4 if self.behaviour == "stalled" else 2)
         self.wfile.write(content[:share])
         self.wfile.flush()
-        if self.behaviour == "stalled":
+        if self.behaviour in ("stalled", "huge"):
             self.stop.wait()
         self.close_connection = True
 
@@ -165,7 +168,7 @@ def main():
     parser.add_argument("--from", dest="installed", default=build_version())
     parser.add_argument("--to", dest="offered")
     parser.add_argument("--behaviour", default="good",
-                        choices=["good", "silent", "stalled", "truncated", "baddigest", "refusing", "endless"])
+                        choices=["good", "silent", "stalled", "truncated", "baddigest", "refusing", "endless", "huge"])
     arguments = parser.parse_args()
 
     offered = arguments.offered or next_version(arguments.installed)

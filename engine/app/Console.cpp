@@ -11,6 +11,7 @@
 #include "core/DataWriter.h"
 #include "core/NameHash.h"
 #include "core/OpenMode.h"
+#include "core/PrintableText.h"
 #include "core/TextValueReader.h"
 
 #include <algorithm>
@@ -20,8 +21,6 @@
 
 namespace
 {
-    // Console files are read a line at a time into a buffer of this size.
-    constexpr std::uint32_t kFileLineCapacity = 1024;
     constexpr std::size_t kShownValueCapacity = 256;
 
     struct LineWords
@@ -95,8 +94,16 @@ namespace
                       kVerdict);
     }
 
-    // False at the end of the file.
-    bool ReadFileLine(TextValueReader& reader, String& line)
+    struct ConsoleFileLine
+    {
+        String text;
+        // Longer than a line may be: the text holds only its start.
+        bool tooLong = false;
+    };
+
+    // False at the end of the file. The reader keeps one byte more than a
+    // line may hold, so that a line that is too long shows as such.
+    bool ReadFileLine(TextValueReader& reader, ConsoleFileLine& line)
     {
         std::uint32_t length = 0;
         if (!reader.ReadSTR(nullptr, length) || length == 0)
@@ -104,10 +111,11 @@ namespace
         std::string text(length, '\0');
         if (!reader.ReadSTR(text.data(), length))
             return false;
-        line.Assign(text.data(), std::min(length - 1, kFileLineCapacity - 1));
+        line.tooLong = length - 1 > Console::kLineLength;
+        line.text.Assign(text.data(), line.tooLong ? 0 : length - 1);
         return true;
     }
-}
+} // namespace
 
 Console::~Console()
 {
@@ -287,15 +295,17 @@ std::int32_t Console::ExecuteFile(const char* path, char* output, std::size_t ou
         fileLinesLeft_ = kFileLineLimit;
     runningFiles_.push_back(identity);
     TextValueReader reader(stream.get());
-    reader.SetLineLimit(kFileLineCapacity - 1);
+    reader.SetLineLimit(kLineLength + 1);
     std::int32_t linesRun = 0;
     std::int32_t linesNamed = 0;
-    String line;
-    while (fileLinesLeft_ > 0 && ReadFileLine(reader, line) && !line.IsEmpty())
+    ConsoleFileLine line;
+    while (fileLinesLeft_ > 0 && ReadFileLine(reader, line) && (line.tooLong || !line.text.IsEmpty()))
     {
         --fileLinesLeft_;
         ++linesRun;
-        if (Execute(line.CStr(), nullptr, 0, false))
+        if (line.tooLong)
+            RefuseLongLine(path, linesRun);
+        else if (Execute(line.text.CStr(), nullptr, 0, false))
             ++linesNamed;
     }
     runningFiles_.pop_back();
@@ -304,6 +314,16 @@ std::int32_t Console::ExecuteFile(const char* path, char* output, std::size_t ou
     if (output != nullptr && outputSize != 0)
         std::snprintf(output, outputSize, "%s = (%i/%i) [File Processed]", path, linesNamed, linesRun);
     return linesNamed;
+}
+
+void Console::RefuseLongLine(const char* path, std::int32_t lineNumber) const
+{
+    const std::string message = std::string(path) + ", line " + std::to_string(lineNumber) + ", is longer than the " +
+                                std::to_string(kLineLength) + " bytes a console line may hold: it was not run";
+    if (refusalSink_)
+        refusalSink_(message);
+    else
+        std::fprintf(stderr, "%s\n", PrintableText::Escaped(message).c_str());
 }
 
 void Console::AddToHistory(const char* line)

@@ -9,8 +9,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The engine's command interpreter: named variables and commands, run one
@@ -25,6 +28,12 @@ public:
     // The lines of files one command may run, nested files included, so
     // that files running each other many times cannot hold the program.
     static constexpr std::int32_t kFileLineLimit = 10000;
+    // The longest line a file may hold, in bytes, as the console overlay's
+    // command line holds: a longer one is refused, never cut.
+    static constexpr std::uint32_t kLineLength = 1023;
+    // Where a line of a file that is refused is named, with the file and
+    // the line's number.
+    using RefusalSink = std::function<void(const std::string& message)>;
 
     Console() = default;
     // Deletes the entries, then saves the history.
@@ -58,10 +67,14 @@ public:
     // names an entry; for a file, when any of its lines did.
     bool Execute(const char* line, char* output, std::size_t outputSize, bool addToHistory);
     // Runs the file's lines up to its end or its first empty line, without
-    // history; a line is cut to 1023 characters. A file already running
+    // history. A line longer than kLineLength is not run: it is named to
+    // the refusal sink, and the lines after it run. A file already running
     // (one that runs itself, directly or through others) is refused like a
     // file that cannot be opened. The number of lines that named an entry.
     std::int32_t ExecuteFile(const char* path, char* output, std::size_t outputSize);
+    // Standard error until a program names its own sink (its log, its
+    // console); an empty sink gives standard error back.
+    void SetRefusalSink(RefusalSink sink) { refusalSink_ = std::move(sink); }
 
     // Browsing the history, index 0 the newest line; "" stands for no line.
     const char* HistoryNext();
@@ -85,6 +98,7 @@ private:
     bool Store(std::unique_ptr<ConsoleEntry> entry);
     ConsoleEntry* FindEntry(const char* name) const;
     void AddToHistory(const char* line);
+    void RefuseLongLine(const char* path, std::int32_t lineNumber) const;
 
     std::map<std::uint64_t, std::unique_ptr<ConsoleEntry>> entries_;
     std::deque<String> history_;
@@ -93,6 +107,7 @@ private:
     // Where the files being run lie, outermost first.
     std::vector<String> runningFiles_;
     std::int32_t fileLinesLeft_ = 0;
+    RefusalSink refusalSink_;
 };
 
 // The process's console, made on first use; null only when memory ran out.

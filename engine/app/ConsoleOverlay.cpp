@@ -29,7 +29,7 @@ constexpr std::int32_t kConsolePageLines = ConsoleOverlay::kResultCount - 1;
 constexpr std::size_t kConsoleOutputBytes = 308;
 constexpr std::size_t kConsoleOutputLimit = 305;
 // As long as a line of a script file may be.
-constexpr std::int32_t kConsoleLineLength = 1023;
+constexpr auto kConsoleLineLength = static_cast<std::int32_t>(Console::kLineLength);
 // Gadget colours hold red in the low byte: (0x55, 0x33, 0x33) and
 // (0x77, 0x55, 0x55).
 constexpr std::uint32_t kConsoleWindowColour = 0x333355;
@@ -198,9 +198,12 @@ void ConsoleOverlay::RunCommandLine()
     char output[kConsoleOutputBytes] = {};
     // The line is copied: the console may answer through the text box.
     const std::string line = textBox_->GetText();
+    answered_ = false;
     if (Console* console = GetConsole())
         console->Execute(line.c_str(), output, kConsoleOutputLimit, true);
-    Print(output);
+    if (!answered_)
+        Print(output);
+    answered_ = false;
     textBox_->SetText(nullptr);
     GuiManager::Instance().SetFocus(textBox_);
 }
@@ -218,6 +221,12 @@ void ConsoleOverlay::Print(const char* text)
     ShowResults();
     if (answerSink_)
         answerSink_(shown);
+}
+
+void ConsoleOverlay::Answer(const char* text)
+{
+    answered_ = true;
+    Print(text);
 }
 
 void ConsoleOverlay::Scroll(std::int32_t lines)

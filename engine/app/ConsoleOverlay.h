@@ -63,6 +63,10 @@ public:
     // Shows the text as the newest result, wrapped to the window, and hands
     // it to the answer sink.
     void Print(const char* text);
+    // A command's own answer to the line typed: shown as Print shows it, in
+    // place of the console's line for that command (its name, "[executed]"
+    // and its use), which would only repeat the use below the answer.
+    void Answer(const char* text);
     // Moves the result lines by so many lines: positive back to older ones.
     void Scroll(std::int32_t lines);
     // Lines the results are scrolled back by; 0 shows the newest.
@@ -95,6 +99,8 @@ private:
     // Below the window, over the screen that takes no input while it shows.
     Gadget* veil_;
     bool fullReported_ = false;
+    // The command of the line being run gave its own answer.
+    bool answered_ = false;
     // Newest first.
     std::deque<std::string> lines_;
     std::int32_t scrollBack_ = 0;

@@ -86,6 +86,7 @@ public:
     // Both apply to the next Open.
     void SetBufferLimit(std::uint32_t limit) { bufferLimit_ = limit; }
     void SetTimeLimits(const HttpTimeLimits& limits) { timeLimits_ = limits; }
+    const HttpTimeLimits& GetTimeLimits() const { return timeLimits_; }
     // The status of the latest answer, HttpAnswer::kTimedOut once a time
     // limit stopped the probe or the download, 0 before any answer. Kept
     // after Close, so that a failed Open can tell why.

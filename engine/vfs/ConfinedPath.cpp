@@ -1,5 +1,7 @@
 #include "vfs/ConfinedPath.h"
 
+#include "core/PrintableText.h"
+
 #include <string>
 #include <string_view>
 
@@ -61,21 +63,7 @@ bool ConfinedPath::IsPrintable(const String& path)
 
 std::string ConfinedPath::Escaped(std::string_view path)
 {
-    static constexpr char kHexDigits[] = "0123456789abcdef";
-    std::string shown;
-    for (const char c : path)
-    {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '\n')
-            shown += "\\n";
-        else if (byte == '\t')
-            shown += "\\t";
-        else if (byte < 0x20 || byte == 0x7F)
-            shown += std::string("\\x") + kHexDigits[byte >> 4] + kHexDigits[byte & 0xF];
-        else
-            shown += c;
-    }
-    return shown;
+    return PrintableText::Escaped(path);
 }
 
 bool ConfinedPath::StaysInsideRoot(const String& path)

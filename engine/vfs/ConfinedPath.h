@@ -14,8 +14,7 @@ namespace ConfinedPath
     // system's calls stop at a NUL, so they would see less of the path than
     // the checks did ("root://..\0x" is the folder above the root).
     bool IsPrintable(const String& path);
-    // The text as one line shows it: each control character written as
-    // "\n", "\t" or "\x1f".
+    // The text as one line shows it (PrintableText::Escaped).
     std::string Escaped(std::string_view path);
 
     // False when the text after the last "://" (the whole path when it has

@@ -297,14 +297,27 @@ TEST_F(ConsoleTest, FilesRunUpToTheirFirstEmptyLine)
     EXPECT_FALSE(console.Execute(("@" + std::string(SystemPath("unknown.txt").CStr())).c_str(), nullptr, 0, false));
 }
 
-TEST_F(ConsoleTest, FileLinesAreCut)
+// A line longer than a line may be runs neither whole nor cut: it is named
+// with its file and its number, and the lines after it run.
+TEST_F(ConsoleTest, AFileLineTooLongIsRefusedByItsFileAndNumber)
 {
     ASSERT_TRUE(console.RegisterCommand("echo", "Echoes", RecordArguments));
-    sandbox.Folder().Write("long.txt", "echo " + std::string(1500, 'x') + "\necho after\n");
-    EXPECT_EQ(console.ExecuteFile(SystemPath("long.txt").CStr(), nullptr, 0), 2);
-    ASSERT_EQ(g_commandArguments.size(), 2u);
-    EXPECT_EQ(g_commandArguments[0], std::string(1023 - 5, 'x'));
-    EXPECT_EQ(g_commandArguments[1], "after");
+    const std::string longest(Console::kLineLength - 5, 'x');
+    sandbox.Folder().Write("long.txt", "echo first\necho " + longest + "\necho " + longest + "y\necho after\n");
+    const std::string path = SystemPath("long.txt").CStr();
+    std::vector<std::string> refusals;
+    console.SetRefusalSink([&refusals](const std::string& message) { refusals.push_back(message); });
+    EXPECT_EQ(console.ExecuteFile(path.c_str(), nullptr, 0), 3);
+    EXPECT_EQ(g_commandArguments, (std::vector<std::string>{"first", longest, "after"}));
+    const std::string refusal =
+        path + ", line 3, is longer than the 1023 bytes a console line may hold: it was not run";
+    EXPECT_EQ(refusals, std::vector<std::string>{refusal});
+
+    // Without a sink of the program's, on standard error.
+    console.SetRefusalSink(nullptr);
+    ::testing::internal::CaptureStderr();
+    console.ExecuteFile(path.c_str(), nullptr, 0);
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), refusal + "\n");
 }
 
 TEST_F(ConsoleTest, AFileAlreadyRunningIsRefused)

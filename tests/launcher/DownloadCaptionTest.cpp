@@ -24,3 +24,24 @@ TEST(DownloadCaption, TheSizeIsShownInTheUnitTheCaptionNames)
         EXPECT_STREQ(DownloadCaption::Format(String(entry.caption), entry.size, entry.percent).CStr(), entry.shown)
             << entry.caption;
 }
+
+// A size named in words keeps four digits or more, in groups of three.
+TEST(DownloadCaption, ASizeInWordsKeepsItsDigitsGrouped)
+{
+    struct Case
+    {
+        std::uint64_t size;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {0, "0 KB"},
+        {999999, "999 KB"},
+        {1000000, "1 000 KB"},
+        {4294967296u, "4 294 MB"},
+        {999999999999999u, "999 999 GB"},
+        {1000000000000000000u, "1 000 PB"},
+        {18446744073709551615u, "18 446 PB"},
+    };
+    for (const Case& entry : cases)
+        EXPECT_EQ(DownloadCaption::SizeText(entry.size), entry.shown) << entry.size;
+}

@@ -287,11 +287,11 @@ TEST_F(LauncherCommandsTest, AMessageBoxNeedsATitleAndAText)
     Run("messagebox Warning Disk is full");
     EXPECT_EQ(Outcome("MessageBox"), "[done]");
     EXPECT_EQ(messages, std::vector<std::string>{"Warning|Disk is full"});
-    // Longer lines are cut to the working copy.
+    // A long text is shown whole, never cut short.
     messages.clear();
     Run("messagebox Long " + std::string(2000, 'x'));
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0], "Long|" + std::string(1023 - 5, 'x'));
+    EXPECT_EQ(messages[0], "Long|" + std::string(2000, 'x'));
 }
 
 TEST_F(LauncherCommandsTest, ShowingAWindowOfTheCurrentScreenSwapsTheShownOneAndRunsItsScript)

@@ -112,6 +112,29 @@ TEST_F(LauncherConsoleTest, HelpListsTheCommandsAndShowsHowOneIsUsed)
     EXPECT_TRUE(Logged("    > [Help][done]"));
     EXPECT_TRUE(commands.Execute("help nosuchcommand", nullptr, 0, false));
     EXPECT_TRUE(Logged("    > [Help][failed]"));
+
+    // Typed, each answer stands alone: help's own use does not follow it
+    // and take two of the four lines.
+    struct Typed
+    {
+        const char* line;
+        const char* newest;
+    };
+    const Typed typed[] = {
+        {"help checkupdate", "checkupdate <success> <fail> [<error> [<reason>]] - check for updates"},
+        {"help nosuchcommand", "help: there is no command nosuchcommand; help alone lists them"},
+        {"help", nullptr},
+    };
+    for (const Typed& entry : typed)
+    {
+        ASSERT_TRUE(TypeLine(entry.line));
+        const std::string shown = ShownResults(console);
+        EXPECT_EQ(shown.find("list the commands, or show how one is used"), std::string::npos) << shown;
+        if (entry.newest != nullptr)
+            EXPECT_STREQ(console.GetResult(0).GetText(), entry.newest) << shown;
+    }
+    const std::string listEnd = console.GetResult(0).GetText();
+    EXPECT_EQ(listEnd.substr(listEnd.size() - std::string("exit help").size()), "exit help") << listEnd;
 }
 
 // Typed into the console: the whole of "help"'s list can be read back with

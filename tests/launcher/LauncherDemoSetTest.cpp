@@ -1,18 +1,22 @@
 // The demo set as the build writes it: its start scripts, its Play, Quit and
 // language buttons, its captions, and a saved language no locale has.
 
+#include "launcher/DownloadCaption.h"
 #include "launcher/LauncherSampleScripts.h"
 #include "launcher/UpdateMessages.h"
 
 #include "support/LauncherRunFixture.h"
+#include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace
 {
@@ -66,6 +70,10 @@ TEST_F(LauncherDemoSetTest, TheDemoSetsLanguageButtonsTranslateAndMarkTheChosenL
     EXPECT_EQ(Launcher().FindGadgetByName("english")->GetColor(0), 0x404040u);
     EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "deu");
     EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kRetry, 4), "Neuer Versuch in 4 s");
+    EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kStalled), "\u00DCbertragung stockt");
+    EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kGivenUp, 30), "30 s lang keine Daten");
+    EXPECT_EQ(UpdateMessages::Text(UpdateMessages::Id::kTooLarge, DownloadCaption::SizeText(1000000000000000000u)),
+              "Zu gro\u00DF: 1 000 PB");
     ExpectTextsFit();
 
     log_.clear();
@@ -136,4 +144,41 @@ TEST_F(LauncherDemoSetTest, ASavedLanguageNoLocaleHasFallsBackVisiblyAndIsSaidOn
         << ShownResults(console);
     EXPECT_EQ(sandbox_.Folder().ReadText("data/TolvLauncher/TolvLauncher.lang"), "fra");
     EXPECT_STREQ(Launcher().FindGadgetByName("play")->GetText(), "Play");
+}
+
+// A settings line longer than a script line may be is not run, cut or
+// otherwise: the check asks the address set before it, never a cut one,
+// and the line is named with its file and number in the log, on standard
+// error and in the console.
+TEST_F(LauncherDemoSetTest, AScriptLineTooLongIsRefusedByItsFileAndNumberAndNeverCut)
+{
+    WriteDemoSet();
+    LoopbackServer server([](const LoopbackServer::Request&) {
+        return LoopbackServer::Reply(200, "text/plain", "9.9.9.9\nhttp://127.0.0.1:1/tools/install.exe\n");
+    });
+    const std::string address = server.Url("/tools/update.dat");
+    const std::string overlong = server.Url("/" + std::string(5000, 'a') + "/update.dat");
+    std::ofstream("Scripts/Settings.lns", std::ios::binary)
+        << "setupdatepath " << address << "\nsetupdatepath " << overlong << "\nsetregpath Software\\Tolvar\n";
+    ASSERT_TRUE(Start());
+    for (int frame = 0; frame < 1000 && Launcher().updateCheck.IsRunning(); ++frame)
+    {
+        ASSERT_TRUE(Frame());
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_FALSE(Launcher().updateCheck.IsRunning());
+    const std::vector<LoopbackServer::Request> requests = server.Requests();
+    ASSERT_FALSE(requests.empty());
+    for (const LoopbackServer::Request& request : requests)
+        EXPECT_EQ(request.target, "/tools/update.dat");
+    EXPECT_STREQ(Launcher().updateFileAddress.CStr(), address.c_str());
+    // The lines after it run.
+    EXPECT_STREQ(Launcher().registryPath.CStr(), "Software\\Tolvar");
+
+    const std::string refusal =
+        "Scripts/Settings.lns, line 2, is longer than the 1023 bytes a console line may hold: it was not run";
+    EXPECT_TRUE(Logged(("    > warning: " + refusal).c_str()));
+    auto* console = dynamic_cast<ConsoleOverlay*>(Launcher().consoleOverlay);
+    ASSERT_NE(console, nullptr);
+    EXPECT_NE(ShownResults(*console).find(refusal), std::string::npos) << ShownResults(*console);
 }

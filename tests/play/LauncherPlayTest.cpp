@@ -157,8 +157,8 @@ bool ShowsLine(const GoldenImage::Picture& screen, const ScreenRegion& region, c
 }
 
 // Why a download did not finish, as the launcher words it.
-constexpr const char32_t* kDownloadEndings[] = {U"Download skipped", U"Server stopped sending", U"Connection lost",
-                                                U"File damaged or altered"};
+constexpr const char32_t* kDownloadEndings[] = {U"Download skipped", U"No data for 30 s", U"Connection lost",
+                                                U"File damaged or altered", U"Too large: 1 000 PB"};
 
 // The line shows the reason, and matches it better than any other reason.
 bool ShowsReason(const GoldenImage::Picture& screen, const std::u32string& reason)
@@ -353,13 +353,18 @@ TEST(LauncherUpdatePlayTest, TheUserSeesWhatBecomesOfTheUpdateForEveryServerBeha
         if (test.behaviour == ServerBehaviour::kStalled)
         {
             // The server holds up after a quarter of the installer: the
-            // figure stops at the percent that quarter is, and Skip answers
+            // figure stops at the percent that quarter is, the size line
+            // soon says that the server stopped sending, and Skip answers
             // meanwhile.
             const std::uintmax_t bytes = server.InstallerBytes();
             const std::string quarter = std::to_string(bytes / 4 * 100 / bytes);
             EXPECT_TRUE(launcher.WaitFor("stalled", kReactionTime, [&](const GoldenImage::Picture& screen) {
                 return PercentShown(digits, screen) == quarter && FilledShare(screen) > 0.2f;
             }));
+            EXPECT_TRUE(launcher.WaitFor("stall-said", kReactionTime, [&](const GoldenImage::Picture& screen) {
+                return ShowsLine(screen, kHeadline, U"Server stopped sending") &&
+                       PercentShown(digits, screen) == quarter;
+            })) << launcher.LogTail();
             Click(launcher, kSkipButton);
         }
         if (test.reason != nullptr)

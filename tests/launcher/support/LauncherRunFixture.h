@@ -5,6 +5,7 @@
 // and the fixture that writes a layout or the demo set, starts the launcher
 // and feeds it the window system's events.
 
+#include "launcher/DownloadCaption.h"
 #include "launcher/LauncherFrame.h"
 #include "launcher/LauncherLayoutWriter.h"
 #include "launcher/LauncherLog.h"
@@ -47,6 +48,7 @@
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -497,7 +499,7 @@ protected:
     // Every text the demo set shows fits its gadget in the language the
     // captions are in: each caption (the download's templates with their
     // widest figures), and every word of the update check and the download
-    // on the lines that say why they did not finish.
+    // on the lines that say how they stand or why they did not finish.
     void ExpectTextsFit()
     {
         for (const Gadget* gadget : Launcher().gadgets)
@@ -515,9 +517,14 @@ protected:
         {
             const Gadget* line = Launcher().FindGadgetByName(name);
             ASSERT_NE(line, nullptr) << name;
+            // With its widest figure: three digits of a status or of
+            // seconds, or the widest size a server can declare.
             for (const UpdateMessages::Entry& entry : UpdateMessages::All())
             {
-                const std::string text = UpdateMessages::Text(entry.id, 404);
+                const std::string figure = entry.id == UpdateMessages::Id::kTooLarge
+                                               ? DownloadCaption::SizeText(std::numeric_limits<std::uint64_t>::max())
+                                               : "404";
+                const std::string text = UpdateMessages::Text(entry.id, figure);
                 EXPECT_LE(WidthOf(*line->GetTextStyle(0), text), line->GetRect().Width()) << name << ": " << text;
             }
         }

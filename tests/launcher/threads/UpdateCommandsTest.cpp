@@ -72,6 +72,9 @@ TEST_F(UpdateCommandsTest, CheckUpdateShowsTheFailGadgetForWhatIsNoUpdateFile)
         {"<?xml version=\"1.0\"?><Error>NoSuchKey</Error>", false},
         {"1.0.1\n", false},
         {"", false},
+        // A version as long as a version may be, and one longer.
+        {"1.0.0.1000000000000\nhttps://u.example/install.exe\n", true},
+        {"1.0.0.10000000000000\nhttps://u.example/install.exe\n", false},
     };
     for (const Case& entry : cases)
     {
@@ -82,6 +85,8 @@ TEST_F(UpdateCommandsTest, CheckUpdateShowsTheFailGadgetForWhatIsNoUpdateFile)
             << entry.body.size();
     }
     EXPECT_TRUE(Logged("    > [CheckUpdate][failed]"));
+    EXPECT_TRUE(Logged("    > [CheckUpdate] - the update file's version is longer than 19 characters: "
+                       "1.0.0.10000000000000"));
 
     // No server, no installed version, no space.
     Shown().clear();

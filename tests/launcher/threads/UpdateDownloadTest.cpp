@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -256,6 +257,9 @@ TEST_F(UpdateDownloadTest, ASharedOrLinkedDownloadFolderIsNeverUsed)
         Frame();
     EXPECT_FALSE(GetLauncherState().download.IsFinished());
     EXPECT_TRUE(std::filesystem::is_empty(sandbox.PathOf("elsewhere")));
+    // No file to write is no stall of the server's.
+    Frame(UpdateDownload::Clock::now() + UpdateDownload::kStallNotice);
+    EXPECT_STREQ(size->GetText(), "Size: 9KB");
 }
 
 TEST_F(UpdateDownloadTest, DownloadsThatCannotGoOnAreSkippedAndRunTheSkipScriptOnce)
@@ -363,8 +367,84 @@ TEST_F(UpdateDownloadTest, AServerThatStopsSendingEndsTheDownloadInItsOwnWords)
     RunDownload();
     HttpClient::SetTimeLimits(limits);
     EXPECT_TRUE(GetLauncherState().download.IsSkipped());
-    EXPECT_STREQ(reason->GetText(), "Server stopped sending");
+    // Said as what became of the download: nothing is under way any more.
+    EXPECT_STREQ(reason->GetText(), "No data for 1 s");
+    EXPECT_STREQ(size->GetText(), "");
     EXPECT_FALSE(std::filesystem::exists(DownloadedPath()));
+}
+
+// While no byte comes the window says that the server stopped sending, in
+// place of the size, and the figure stays where the download got; the
+// words go as soon as bytes come again.
+TEST_F(UpdateDownloadTest, AStallIsSaidOnlyWhileItLasts)
+{
+    using namespace std::chrono_literals;
+    std::atomic<bool> resume{false};
+    LoopbackServer pausing([this, &resume](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(installer.size()) +
+                        "\r\nConnection: close\r\n\r\n" + installer.substr(0, 5000));
+        while (!resume && connection.Pause(10))
+        {
+        }
+        connection.Send(installer.substr(5000));
+    });
+    Prepare(installer);
+    GetLauncherState().installerAddress = String(pausing.Url("/tools/install.exe").c_str());
+    // The clock stands still while the first bytes come.
+    const UpdateDownload::Clock::time_point start = UpdateDownload::Clock::now();
+    StepWhile([this] { return chunks.size() < 2; }, start);
+    ASSERT_EQ(chunks.size(), 2u);
+    const UpdateDownload::Clock::time_point stalled = start + UpdateDownload::kStallNotice;
+    const std::string percentShown = std::to_string(5000 * 100 / installer.size()) + "%";
+    Frame(stalled - 1ms);
+    EXPECT_STREQ(size->GetText(), "Size: 9KB");
+    Frame(stalled);
+    EXPECT_STREQ(size->GetText(), "Server stopped sending");
+    EXPECT_STREQ(percent->GetText(), percentShown.c_str());
+
+    resume = true;
+    StepWhile([this] { return chunks.size() < 3; }, stalled);
+    EXPECT_STREQ(size->GetText(), "Size: 9KB");
+    RunDownload();
+    EXPECT_TRUE(GetLauncherState().download.IsFinished());
+}
+
+// An installer larger than the launcher downloads is not asked for: the
+// window gives its size and says it is too large to download.
+TEST_F(UpdateDownloadTest, AnInstallerTooLargeToDownloadIsNamedWithItsSize)
+{
+    LoopbackServer huge([](const LoopbackServer::Request&, LoopbackServer::Connection& connection) {
+        connection.Send("HTTP/1.1 200 OK\r\nContent-Length: 1000000000000000000\r\nConnection: close\r\n\r\n#!");
+        connection.Pause(60000);
+    });
+    Prepare(installer);
+    GetLauncherState().installerAddress = String(huge.Url("/tools/install.exe").c_str());
+    RunDownload();
+    EXPECT_TRUE(GetLauncherState().download.IsSkipped());
+    EXPECT_TRUE(chunks.empty());
+    EXPECT_STREQ(reason->GetText(), "Too large: 1 000 PB");
+    EXPECT_EQ(Shown(), std::vector<std::string>{"showwindow Skipped"});
+    EXPECT_TRUE(Logged("    > [Download] - the installer is too large to download: 1000000000000000000 bytes, where "
+                       "the launcher downloads less than 4294967296"));
+    EXPECT_FALSE(std::filesystem::exists(DownloadedPath()));
+}
+
+// An installer address from the server that the launcher refuses is named
+// in the log as it can be read: its control characters escaped, never
+// written raw to steer the terminal that shows the log.
+TEST_F(UpdateDownloadTest, ARefusedInstallerAddressIsLoggedWithItsControlCharactersEscaped)
+{
+    Serve("/tools/update.dat",
+          "1.0.0.1\nhttp://127.0.0.1:1/tools/\x1b[31minstall\x01.exe\n" + HexDigest(installer) + "\n");
+    ASSERT_TRUE(CheckUpdate("Success Fail"));
+    ASSERT_TRUE(UpdateCommands::SetDownloadResult("Reason"));
+    ASSERT_TRUE(UpdateCommands::Download("Progress Install Skip"));
+    RunDownload();
+    EXPECT_TRUE(GetLauncherState().download.IsSkipped());
+    EXPECT_STREQ(reason->GetText(), "Bad installer address");
+    EXPECT_TRUE(Logged("unusable installer address: http://127.0.0.1:1/tools/\\x1b[31minstall\\x01.exe"));
+    for (const std::string& line : log)
+        EXPECT_EQ(line.find_first_of("\x1b\x01"), std::string::npos) << line;
 }
 
 // A server that gives no installer is asked again after a pause of a
@@ -476,7 +556,10 @@ TEST_F(UpdateDownloadTest, AStalledServerHoldsUpNoFrameAndSkipLeavesNothing)
     EXPECT_NEAR(progress->GetProgress(), 5000.0f / static_cast<float>(installer.size()), 1e-6f);
 
     EXPECT_TRUE(GetLauncherState().download.OnGadgetClicked(skip));
-    Frame();
+    Frame(UpdateDownload::Clock::now() + UpdateDownload::kStallNotice);
     EXPECT_FALSE(std::filesystem::exists(DownloadedPath()));
     EXPECT_EQ(CountLogged("    > [Download Skipped][failed]"), 1u);
+    // A download given up says nothing of the stall that went before.
+    EXPECT_STREQ(size->GetText(), "");
+    EXPECT_STREQ(reason->GetText(), "Download skipped");
 }
