@@ -78,9 +78,24 @@ for target in $batched; do
   sort -r "$units/$target.members" | cut -f2- | tr '\001' '\n' > "$units/$target.reverse.cpp"
 done
 
+# The standard headers that the batches read precompiled are parsed once
+# here too, with the compiler and language of the first library: the checks
+# then spend their time on the libraries' own code. A build without them
+# checks without.
+standard_headers="$build/CMakeFiles/tolv_standard_headers.dir/cmake_pch.hxx"
+standard_pch=""
+if [ -f "$standard_headers" ]; then
+  eval "set -- $(head -n 1 "$units/$(printf '%s\n' $batched | head -n 1).flags")"
+  language=$(printf '%s\n' "$@" | grep -E '^-std=' | head -n 1)
+  if "$1" $language -w -x c++-header "$standard_headers" -o "$units/standard.pch" 2> "$units/standard.log"; then
+    standard_pch="-include-pch $(printf '%q' "$units/standard.pch")"
+  fi
+fi
+export standard_pch
+
 check() {
   local units=$1 target=$2 order=$3
-  eval "$(cat "$units/$target.flags") -w -fsyntax-only $(printf '%q' "$units/$target.$order.cpp")" \
+  eval "$(cat "$units/$target.flags") -w -fsyntax-only $standard_pch $(printf '%q' "$units/$target.$order.cpp")" \
     > "$units/$target.$order.log" 2>&1 || echo "$target.$order"
 }
 export -f check
