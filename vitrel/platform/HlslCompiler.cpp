@@ -1,5 +1,7 @@
 #include "platform/HlslCompiler.h"
 
+#include "platform/GlslangTables.h"
+
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
@@ -29,21 +31,12 @@ bool TakesDerivatives(const std::vector<uint32_t>& code) {
   return false;
 }
 
-// The front end keeps process-wide tables between these two calls.
-class FrontEndScope {
- public:
-  FrontEndScope() { glslang::InitializeProcess(); }
-  ~FrontEndScope() { glslang::FinalizeProcess(); }
-  FrontEndScope(const FrontEndScope&) = delete;
-  FrontEndScope& operator=(const FrontEndScope&) = delete;
-};
-
 }  // namespace
 
 HlslCompiler::Result HlslCompiler::Compile(const std::string& text, const char* entryPoint,
                                            bool pixelShader) {
   Result result;
-  const FrontEndScope scope;
+  GlslangTables::Keep();
   const EShLanguage stage = pixelShader ? EShLangFragment : EShLangVertex;
   const EShMessages messages =
       EShMessages(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgHlslOffsets);
