@@ -1,5 +1,6 @@
 #include "CSESSLShader.h"
 
+#include "CompileThread.h"
 #include "Device.h"
 #include "EsslToHlsl.h"
 #include "Log.h"
@@ -8,6 +9,7 @@
 #include "platform/D3DX9Shader.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/Direct3DShader9.h"
+#include "platform/NestingLimit.h"
 
 namespace vitrel {
 namespace {
@@ -45,13 +47,27 @@ void CSESSLShader::DeleteName() {
 }
 
 bool CSESSLShader::CompileStage(bool keepReference) {
-  const bool fragment = Kind() == kFragmentShaderObject;
   ReleaseResults();
   infoLog_.clear();
   compiled_ = 0;
   hasMain_ = true;
+  bool compiled = false;
+  if (!CompileThread::Run([&] { compiled = RunCompile(keepReference); })) {
+    infoLog_ = "The shader compiler could not start its thread !\n";
+    return false;
+  }
+  return compiled;
+}
+
+bool CSESSLShader::RunCompile(bool keepReference) {
+  const bool fragment = Kind() == kFragmentShaderObject;
   if (source_.empty()) {
     infoLog_ = "There is no code !\n";
+    return false;
+  }
+  // No recursive step of the compile meets a text nested deeper than the
+  // limit: the preprocessor, the front ends and their walks of the tree.
+  if (!d3d9::NestingLimit::Check(source_, &infoLog_)) {
     return false;
   }
   if (!fragment || !keepReference) {

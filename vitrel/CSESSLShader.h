@@ -45,14 +45,17 @@ class CSESSLShader : public CSRefBase {
   CSESSLShader(Device* device, uint32_t id, ObjectKind kind);
   ~CSESSLShader() override;
 
-  // Translates, compiles and makes the device shader. keepReference
-  // leaves the primary records in place as the fragment reference list.
+  // Checks, translates, compiles and makes the device shader, on the
+  // compile thread. keepReference leaves the primary records in place as
+  // the fragment reference list.
   bool CompileStage(bool keepReference);
   void SetPrimaryRecords(const ShaderIORecords& records) { primary_ = records; }
   d3d9::Direct3DShader9* DeviceShader() const { return deviceShader_; }
 
  private:
   void ReleaseResults();
+  // CompileStage's work, on the compile thread.
+  bool RunCompile(bool keepReference);
 
   std::string source_;
   d3d9::D3DXConstantTable* constantTable_ = nullptr;

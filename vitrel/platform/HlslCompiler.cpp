@@ -1,6 +1,7 @@
 #include "platform/HlslCompiler.h"
 
 #include "platform/GlslangTables.h"
+#include "platform/NestingLimit.h"
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
@@ -36,6 +37,10 @@ bool TakesDerivatives(const std::vector<uint32_t>& code) {
 HlslCompiler::Result HlslCompiler::Compile(const std::string& text, const char* entryPoint,
                                            bool pixelShader) {
   Result result;
+  // The front end's grammar recurses once per level of the text.
+  if (!NestingLimit::Check(text, &result.messages)) {
+    return result;
+  }
   GlslangTables::Keep();
   const EShLanguage stage = pixelShader ? EShLangFragment : EShLangVertex;
   const EShMessages messages =
