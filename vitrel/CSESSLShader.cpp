@@ -2,6 +2,7 @@
 
 #include "CompileThread.h"
 #include "Device.h"
+#include "EsslReference.h"
 #include "EsslToHlsl.h"
 #include "Log.h"
 #include "ReleaseAndClear.h"
@@ -37,6 +38,11 @@ void CSESSLShader::ReleaseResults() {
   ReleaseAndClear(constantTable_);
 }
 
+EsslPrecision CSESSLShader::UniformPrecision(const std::string& name) const {
+  const auto found = uniformPrecisions_.find(name);
+  return found != uniformPrecisions_.end() ? found->second : EsslPrecision::None;
+}
+
 void CSESSLShader::DeleteName() {
   if (nameDeleted_) {
     return;
@@ -51,6 +57,7 @@ bool CSESSLShader::CompileStage(bool keepReference) {
   infoLog_.clear();
   compiled_ = 0;
   hasMain_ = true;
+  uniformPrecisions_.clear();
   bool compiled = false;
   if (!CompileThread::Run([&] { compiled = RunCompile(keepReference); })) {
     infoLog_ = "The shader compiler could not start its thread !\n";
@@ -70,6 +77,15 @@ bool CSESSLShader::RunCompile(bool keepReference) {
   if (!d3d9::NestingLimit::Check(source_, &infoLog_)) {
     return false;
   }
+  // The translation's HLSL compiler knows nothing of ESSL's rules: the
+  // reference front end judges the text first.
+  const EsslFeatures features(Owner()->Extensions());
+  EsslCheck check = EsslReference::Check(source_, fragment, features);
+  if (!check.ok) {
+    infoLog_ = std::move(check.log);
+    return false;
+  }
+  uniformPrecisions_ = std::move(check.uniformPrecisions);
   if (!fragment || !keepReference) {
     primary_.clear();
   }
@@ -77,8 +93,8 @@ bool CSESSLShader::RunCompile(bool keepReference) {
   std::string hlsl;
   bool hasMain = true;
   HlslLineOrigins lines;
-  if (!TranslateESSLToHLSL(source_.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_,
-                           EsslFeatures(Owner()->Extensions()), &hasMain, &lines)) {
+  if (!TranslateESSLToHLSL(check.text.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_,
+                           features, &hasMain, &lines)) {
     return false;
   }
   hasMain_ = hasMain;

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CSRefBase.h"
+#include "EsslReference.h"
 #include "ShaderIORecord.h"
 
+#include <map>
 #include <string>
 
 namespace d3d9 {
@@ -34,6 +36,9 @@ class CSESSLShader : public CSRefBase {
   d3d9::D3DXBuffer* ByteCode() const { return byteCode_; }
   const ShaderIORecords& PrimaryRecords() const { return primary_; }
   const ShaderIORecords& SecondaryRecords() const { return secondary_; }
+  // The precision of a uniform of a basic type as the last successful
+  // compile declared it; EsslPrecision::None for any other name.
+  EsslPrecision UniformPrecision(const std::string& name) const;
 
   // Takes the name's weight away once; the object lives on while
   // programs hold it. A second call changes nothing.
@@ -67,6 +72,7 @@ class CSESSLShader : public CSRefBase {
   d3d9::D3DXBuffer* byteCode_ = nullptr;
   bool nameDeleted_ = false;
   bool hasMain_ = true;
+  std::map<std::string, EsslPrecision> uniformPrecisions_;
 };
 
 }  // namespace vitrel

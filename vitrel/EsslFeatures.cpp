@@ -85,7 +85,7 @@ bool EsslFeatures::Offers(const std::string& name) const {
   return std::find(names_.begin(), names_.end(), name) != names_.end();
 }
 
-std::string EsslFeatures::Defines(bool isFragment) const {
+std::string EsslFeatures::Macros() const {
   std::string defines =
       "#define GL_ES 1\n"
       "#define __VERSION__ 100\n"
@@ -93,6 +93,15 @@ std::string EsslFeatures::Defines(bool isFragment) const {
   for (const std::string& name : names_) {
     defines += "#define " + name + " 1\n";
   }
+  return defines;
+}
+
+bool EsslFeatures::ChangesTheLanguage(const std::string& name) const {
+  return name == "GL_OES_standard_derivatives" && Offers(name);
+}
+
+std::string EsslFeatures::Defines(bool isFragment) const {
+  std::string defines = Macros();
   if (isFragment && Offers("GL_OES_standard_derivatives")) {
     defines += "#define dFdx ddx\n#define dFdy ddy\n";
   }

@@ -18,6 +18,11 @@ class EsslFeatures {
   // derivative functions where GL_OES_standard_derivatives is offered
   // (fragment shaders only).
   std::string Defines(bool isFragment) const;
+  // The macros of Defines alone, the names ESSL itself gives a shader.
+  std::string Macros() const;
+  // The offered extensions that change the language itself (new built-in
+  // functions), as the reference front end must hear of them.
+  bool ChangesTheLanguage(const std::string& name) const;
   // Reads the #version and #extension lines the preprocessor passed
   // through: a version other than 100, a behaviour it does not know, and
   // "require" of an extension not offered are errors; "enable" or "warn"

@@ -22,7 +22,11 @@ const char kProgramVertex[] =
     "void main() {\n"
     "  texUV = a_uv * scale;\n"
     "  tint = colours[2];\n"
+    "#ifdef HARDWARE_DX9\n"
     "  gl_Position = mul(mvp, IAPosition);\n"
+    "#else\n"
+    "  gl_Position = mvp * IAPosition;\n"
+    "#endif\n"
     "}\n";
 
 // Varyings in the other order than the vertex shader writes them.
@@ -31,7 +35,7 @@ const char kProgramFragment[] =
     "varying vec4 tint;\n"
     "varying vec2 texUV;\n"
     "uniform sampler2D tex;\n"
-    "uniform float scale;\n"
+    "uniform highp float scale;\n"
     "void main() {\n"
     "  gl_FragColor = texture2D(tex, texUV) * tint * scale;\n"
     "}\n";
@@ -106,7 +110,7 @@ TEST_F(ProgramObjectTest, LinkRefusalsLeaveTheirMessage) {
        "Unknown semantic for vertex attribute while parsing vertex shader assembly (Should be: "
        "POSITION<0-9>, TEXCOORD<0-9>, COLOR<0-1>) !\n"},
       {"uniform float level;\nvoid main() { gl_Position = vec4(level); }\n",
-       "uniform vec4 level;\nvoid main() { gl_FragColor = level; }\n",
+       "precision mediump float;\nuniform vec4 level;\nvoid main() { gl_FragColor = level; }\n",
        "Fragment shader uniform level have different properties set !\n"},
   };
   for (const Case& c : cases) {
