@@ -96,36 +96,43 @@ bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
     device.RecordGLError(GL_INVALID_ENUM, __LINE__);
     return false;
   }
-  const vitrel::CSIndexBuffer* realisation = buffer->IndexRealisation();
+  vitrel::CSIndexBuffer* realisation = buffer->IndexRealisation();
   if (realisation == nullptr || realisation->IndexBuffer() == nullptr) {
     device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
     return false;
   }
-  // The buffer's own copy of its contents answers what Direct3D's
-  // write-only copy cannot, and bounds the range the draw reads.
+  // The buffer's size bounds the range the draw reads.
   const uint64_t start = reinterpret_cast<uintptr_t>(indices) / 2;
   if (start > buffer->Size() / 2 || uint64_t(count) > buffer->Size() / 2 - start) {
     device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
     return false;
   }
-  const uint8_t* shadow = buffer->Contents() + start * 2;
-  if (device.StreamsEachDraw()) {
-    source->vertices = int64_t(vitrel::LargestShortIndex(shadow, size_t(count))) + 1;
+  const bool loop = mode == GL_LINE_LOOP;
+  if (loop || device.StreamsEachDraw()) {
+    // The indices themselves are read: how many vertices they reach, and a
+    // loop's first again at its end.
+    const bool read = realisation->Read([&](const uint8_t* bytes) {
+      const uint8_t* drawn = bytes + start * 2;
+      if (device.StreamsEachDraw()) {
+        source->vertices = int64_t(vitrel::LargestShortIndex(drawn, size_t(count))) + 1;
+      }
+      if (loop) {
+        source->buffer = StreamIndices(device, uint64_t(count) + 1, [&](uint16_t* out) {
+          uint32_t largest = 0;
+          vitrel::ConvertClientIndices(GL_UNSIGNED_SHORT, drawn, size_t(count), out, &largest);
+          out[count] = out[0];
+          return true;
+        });
+      }
+    });
+    if (!read || (loop && source->buffer == nullptr)) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return false;
+    }
   }
-  if (mode != GL_LINE_LOOP) {
+  if (!loop) {
     source->buffer = realisation->IndexBuffer();
     source->start = uint32_t(start);
-    return true;
-  }
-  source->buffer = StreamIndices(device, uint64_t(count) + 1, [&](uint16_t* out) {
-    uint32_t largest = 0;
-    vitrel::ConvertClientIndices(GL_UNSIGNED_SHORT, shadow, size_t(count), out, &largest);
-    out[count] = out[0];
-    return true;
-  });
-  if (source->buffer == nullptr) {
-    device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
-    return false;
   }
   return true;
 }
