@@ -96,7 +96,13 @@ ShaderToken ShaderTokenReader::Token() {
   } else {
     kind = ShaderToken::Kind::Punctuator;
     at_ += 1;
+    // Every longer punctuator goes on with one of these characters.
+    const bool mayGoOn =
+        at_ < text_.size() && std::string_view("=+-<>&|^#:").find(text_[at_]) != std::string::npos;
     for (const std::string_view punctuator : kLongPunctuators) {
+      if (!mayGoOn) {
+        break;
+      }
       if (text_.compare(begin, punctuator.size(), punctuator) == 0) {
         at_ = begin + punctuator.size();
         break;
