@@ -40,7 +40,7 @@ void CSESSLShader::ReleaseResults() {
 
 EsslPrecision CSESSLShader::UniformPrecision(const std::string& name) const {
   const auto found = uniformPrecisions_.find(name);
-  return found != uniformPrecisions_.end() ? found->second : EsslPrecision::None;
+  return found != uniformPrecisions_.end() ? found->second : EsslPrecision::Unstated;
 }
 
 void CSESSLShader::DeleteName() {

@@ -37,7 +37,7 @@ class CSESSLShader : public CSRefBase {
   const ShaderIORecords& PrimaryRecords() const { return primary_; }
   const ShaderIORecords& SecondaryRecords() const { return secondary_; }
   // The precision of a uniform of a basic type as the last successful
-  // compile declared it; EsslPrecision::None for any other name.
+  // compile declared it; EsslPrecision::Unstated for any other name.
   EsslPrecision UniformPrecision(const std::string& name) const;
 
   // Takes the name's weight away once; the object lives on while

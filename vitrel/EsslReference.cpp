@@ -27,7 +27,7 @@ EsslPrecision FromGlslang(glslang::TPrecisionQualifier precision) {
     case glslang::EpqHigh:
       return EsslPrecision::High;
     default:
-      return EsslPrecision::None;
+      return EsslPrecision::Unstated;
   }
 }
 

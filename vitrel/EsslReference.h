@@ -8,7 +8,7 @@
 namespace vitrel {
 
 // The precision a declaration has, explicit or from the default in force.
-enum class EsslPrecision { None, Low, Medium, High };
+enum class EsslPrecision { Unstated, Low, Medium, High };
 
 const char* EsslPrecisionWord(EsslPrecision precision);
 

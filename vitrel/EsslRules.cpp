@@ -33,7 +33,7 @@ EsslPrecision PrecisionOf(const ShaderToken& token) {
   if (token.Is("mediump")) {
     return EsslPrecision::Medium;
   }
-  return token.Is("highp") ? EsslPrecision::High : EsslPrecision::None;
+  return token.Is("highp") ? EsslPrecision::High : EsslPrecision::Unstated;
 }
 
 TypeFamily FamilyOf(std::string_view type) {
@@ -52,10 +52,10 @@ class RuleReader {
       : tokens_(std::move(tokens)), fragment_(fragment), log_(log) {
     // The defaults a shader starts with; a fragment shader has none for
     // float.
-    defaults_[TypeFamily::Float] = fragment ? EsslPrecision::None : EsslPrecision::High;
+    defaults_[TypeFamily::Float] = fragment ? EsslPrecision::Unstated : EsslPrecision::High;
     defaults_[TypeFamily::Int] = fragment ? EsslPrecision::Medium : EsslPrecision::High;
     defaults_[TypeFamily::Sampler] = EsslPrecision::Low;
-    defaults_[TypeFamily::None] = EsslPrecision::None;
+    defaults_[TypeFamily::None] = EsslPrecision::Unstated;
     for (size_t i = 0; i + 1 < tokens_.size(); ++i) {
       if (tokens_[i].Is("struct") && tokens_[i + 1].kind == ShaderToken::Kind::Name) {
         structs_.insert(tokens_[i + 1].text);
@@ -162,8 +162,8 @@ class RuleReader {
     }
     const ShaderToken& name = tokens_[open - 1];
     const ShaderToken& type = tokens_[open - 2];
-    EsslPrecision precision = open >= 3 ? PrecisionOf(tokens_[open - 3]) : EsslPrecision::None;
-    if (precision == EsslPrecision::None) {
+    EsslPrecision precision = open >= 3 ? PrecisionOf(tokens_[open - 3]) : EsslPrecision::Unstated;
+    if (precision == EsslPrecision::Unstated) {
       precision = defaults_[FamilyOf(type.text)];
     }
     const std::vector<Parameter> parameters = Parameters(open, close);
