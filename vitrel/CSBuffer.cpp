@@ -2,15 +2,10 @@
 
 #include "CSIndexBuffer.h"
 #include "CSVertexBuffer.h"
-#include "CountedAlloc.h"
-
-#include <cstring>
 
 namespace vitrel {
 
 namespace {
-
-constexpr const char* kCSBufferUnit = "CSBuffer";
 
 template <class Realisation>
 void Drop(Realisation*& realisation) {
@@ -20,12 +15,18 @@ void Drop(Realisation*& realisation) {
   }
 }
 
-template <class Realisation>
-CSBufferRealisation* Ensure(Realisation*& realisation, CSBuffer* owner) {
-  if (realisation == nullptr) {
-    realisation = new Realisation(owner);
+// The realisation wanted, made if missing; the contents of the other one,
+// where it has any, move into it, and the other goes.
+template <class Wanted, class Other>
+CSBufferRealisation* Switch(Wanted*& wanted, Other*& other, CSBuffer* owner) {
+  if (wanted == nullptr) {
+    wanted = new Wanted(owner);
   }
-  return realisation;
+  if (wanted != nullptr && other != nullptr && other->Buffer() != nullptr && wanted->Update()) {
+    other->Read([&](const uint8_t* bytes) { wanted->Write(0, owner->Size(), bytes); });
+  }
+  Drop(other);
+  return wanted;
 }
 
 }  // namespace
@@ -33,59 +34,33 @@ CSBufferRealisation* Ensure(Realisation*& realisation, CSBuffer* owner) {
 CSBuffer::~CSBuffer() {
   Drop(vertices_);
   Drop(indices_);
-  if (contents_ != nullptr) {
-    FreeCounted(contents_);
-  }
 }
 
 CSBufferRealisation* CSBuffer::Select(GLenum target) {
-  if (target == GL_ELEMENT_ARRAY_BUFFER) {
-    Drop(vertices_);
-    return Ensure(indices_, this);
-  }
-  Drop(indices_);
-  return Ensure(vertices_, this);
-}
-
-bool CSBuffer::Resize(uint32_t size) {
-  if (size == size_) {
-    return true;
-  }
-  uint8_t* resized = nullptr;
-  if (size != 0) {
-    resized = static_cast<uint8_t*>(AllocCounted(size, __LINE__, kCSBufferUnit));
-    if (resized == nullptr) {
-      return false;
-    }
-  }
-  if (contents_ != nullptr) {
-    FreeCounted(contents_);
-  }
-  contents_ = resized;
-  size_ = size;
-  return true;
+  return target == GL_ELEMENT_ARRAY_BUFFER ? Switch(indices_, vertices_, this)
+                                           : Switch(vertices_, indices_, this);
 }
 
 bool CSBuffer::Data(int64_t size, const void* data, GLenum usage, GLenum target) {
+  // The new contents replace the old: the other realisation's are not
+  // worth moving.
+  if (target == GL_ELEMENT_ARRAY_BUFFER) {
+    Drop(vertices_);
+  } else {
+    Drop(indices_);
+  }
   CSBufferRealisation* realisation = Select(target);
   // The application holds the contents while mapped; they must not move.
-  if (realisation == nullptr || realisation->IsMapped() || size < 0 || size > kMaxSize ||
-      !Resize(uint32_t(size))) {
+  if (realisation == nullptr || realisation->IsMapped() || size < 0 || size > kMaxSize) {
     return false;
   }
   usage_ = usage;
-  if (size_ != 0) {
-    if (data != nullptr) {
-      std::memcpy(contents_, data, size_);
-    } else {
-      std::memset(contents_, 0, size_);
-    }
-  }
-  bool created = false;
-  if (!realisation->Update(&created)) {
+  size_ = uint32_t(size);
+  if (!realisation->Update()) {
+    size_ = 0;
     return false;
   }
-  return created || realisation->Upload(0, size_);
+  return data == nullptr || size_ == 0 || realisation->Write(0, size_, data);
 }
 
 bool CSBuffer::SubData(int64_t offset, int64_t size, const void* data, GLenum target) {
@@ -101,12 +76,7 @@ bool CSBuffer::SubData(int64_t offset, int64_t size, const void* data, GLenum ta
   if (size == 0) {
     return true;
   }
-  if (data == nullptr) {
-    return false;
-  }
-  std::memcpy(contents_ + offset, data, size_t(size));
-  // While mapped the contents reach Direct3D at the unmap.
-  return realisation->IsMapped() || realisation->Upload(uint32_t(offset), uint32_t(size));
+  return realisation->Write(uint32_t(offset), uint32_t(size), data);
 }
 
 void* CSBuffer::Map(GLenum target) {
@@ -115,7 +85,7 @@ void* CSBuffer::Map(GLenum target) {
     return nullptr;
   }
   if (realisation->IsMapped()) {
-    return contents_;
+    return realisation->MappedPointer();
   }
   return realisation->Update() ? realisation->Map() : nullptr;
 }
@@ -127,7 +97,7 @@ bool CSBuffer::Unmap(GLenum target) {
 
 void* CSBuffer::MappedPointer(GLenum target) {
   CSBufferRealisation* realisation = Select(target);
-  return realisation != nullptr && realisation->IsMapped() ? contents_ : nullptr;
+  return realisation != nullptr ? realisation->MappedPointer() : nullptr;
 }
 
 }  // namespace vitrel

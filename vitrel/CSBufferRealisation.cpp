@@ -17,27 +17,27 @@ CSBufferRealisation::~CSBufferRealisation() { ReleaseBuffer(); }
 
 void CSBufferRealisation::ReleaseBuffer() {
   if (buffer_ != nullptr) {
+    if (mapped_ != nullptr) {
+      buffer_->Unlock();
+    }
     buffer_->Release();
     buffer_ = nullptr;
   }
-  mapped_ = false;
+  mapped_ = nullptr;
   realisedSize_ = 0;
   pool_ = D3DPOOL_MANAGED;
   usageFlags_ = D3DUSAGE_WRITEONLY;
   realisedUsage_ = GL_STATIC_DRAW;
 }
 
-bool CSBufferRealisation::Update(bool* created) {
-  if (created != nullptr) {
-    *created = false;
-  }
+bool CSBufferRealisation::Update() {
   const uint32_t size = owner_->Size();
   const GLenum usage = owner_->Usage();
   const bool matches = buffer_ != nullptr && size == realisedSize_ && usage == realisedUsage_;
   if (matches) {
     return true;
   }
-  if (mapped_) {
+  if (mapped_ != nullptr) {
     return false;
   }
   ReleaseBuffer();
@@ -47,9 +47,6 @@ bool CSBufferRealisation::Update(bool* created) {
   if (!Create(size, usage)) {
     ReleaseBuffer();
     return false;
-  }
-  if (created != nullptr) {
-    *created = true;
   }
   return true;
 }
@@ -71,14 +68,18 @@ bool CSBufferRealisation::Create(uint32_t size, GLenum usage) {
     buffer_ = nullptr;
     return false;
   }
-  return Upload(0, size);
+  return true;
 }
 
-bool CSBufferRealisation::Upload(uint32_t offset, uint32_t size) {
-  if (buffer_ == nullptr || uint64_t(offset) + size > realisedSize_) {
+bool CSBufferRealisation::Write(uint32_t offset, uint32_t size, const void* data) {
+  if (buffer_ == nullptr || data == nullptr || uint64_t(offset) + size > realisedSize_) {
     return false;
   }
   if (size == 0) {
+    return true;
+  }
+  if (mapped_ != nullptr) {
+    std::memcpy(static_cast<uint8_t*>(mapped_) + offset, data, size);
     return true;
   }
   const bool whole = offset == 0 && size == realisedSize_;
@@ -88,25 +89,50 @@ bool CSBufferRealisation::Upload(uint32_t offset, uint32_t size) {
   if (Failed(buffer_->Lock(offset, size, &target, discard ? D3DLOCK_DISCARD : 0))) {
     return false;
   }
-  std::memcpy(target, owner_->Contents() + offset, size);
+  std::memcpy(target, data, size);
   buffer_->Unlock();
   return true;
 }
 
-void* CSBufferRealisation::Map() {
+const uint8_t* CSBufferRealisation::BeginRead() {
   if (buffer_ == nullptr) {
     return nullptr;
   }
-  mapped_ = true;
-  return owner_->Contents();
+  if (mapped_ != nullptr) {
+    return static_cast<const uint8_t*>(mapped_);
+  }
+  // A write-only buffer is read through a lock of no flags, which Direct3D
+  // allows at the cost of speed; only a read-only lock is refused.
+  void* bytes = nullptr;
+  return Failed(buffer_->Lock(0, 0, &bytes, 0)) ? nullptr : static_cast<const uint8_t*>(bytes);
+}
+
+void CSBufferRealisation::EndRead() {
+  if (mapped_ == nullptr) {
+    buffer_->Unlock();
+  }
+}
+
+void* CSBufferRealisation::Map() {
+  if (mapped_ != nullptr || buffer_ == nullptr) {
+    return mapped_;
+  }
+  // The parts the application leaves alone keep their contents: no
+  // discard.
+  void* bytes = nullptr;
+  if (Failed(buffer_->Lock(0, 0, &bytes, 0))) {
+    return nullptr;
+  }
+  mapped_ = bytes;
+  return mapped_;
 }
 
 bool CSBufferRealisation::Unmap() {
-  if (!mapped_) {
+  if (mapped_ == nullptr) {
     return false;
   }
-  mapped_ = false;
-  return Upload(0, realisedSize_);
+  mapped_ = nullptr;
+  return buffer_ != nullptr && !Failed(buffer_->Unlock());
 }
 
 }  // namespace vitrel

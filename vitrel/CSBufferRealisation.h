@@ -16,26 +16,32 @@ namespace vitrel {
 class CSBuffer;
 
 // The Direct3D 9 buffer that holds a GL buffer's contents for one use
-// (vertices or indices). The owner keeps the contents in system memory;
-// a realisation copies them in whenever it makes a new Direct3D buffer, so
-// no change of size, usage or target loses them.
+// (vertices or indices). It is the contents' one home: the owner keeps
+// none of its own, and a change of target moves them from one
+// realisation to the other.
 class CSBufferRealisation : public CSRefBase {
  public:
   explicit CSBufferRealisation(CSBuffer* owner);
   ~CSBufferRealisation() override;
 
-  // Makes the Direct3D buffer match the owner's size and usage; created
-  // tells whether a new one was made (and filled). False while mapped and
-  // a new buffer would be needed, or when creation fails.
-  bool Update(bool* created = nullptr);
-  // Copies a range of the owner's contents into the Direct3D buffer.
-  bool Upload(uint32_t offset, uint32_t size);
-  // The owner's contents for the application to write; null without a
-  // Direct3D buffer. They reach Direct3D at Unmap.
+  // Makes the Direct3D buffer match the owner's size and usage; a new one
+  // reads as zeros. False while mapped and a new buffer would be needed,
+  // or when creation fails.
+  bool Update();
+  // Writes size bytes of data at offset into the Direct3D buffer, through
+  // the application's mapping while there is one.
+  bool Write(uint32_t offset, uint32_t size, const void* data);
+  // Gives the realised bytes to read to use, which runs while they are at
+  // hand; false when there are none or they cannot be read.
+  template <class Use>
+  bool Read(Use use);
+  // The Direct3D buffer locked whole for the application to write; null
+  // without one.
   void* Map();
-  // False when nothing was mapped or the contents could not be sent.
+  // False when nothing was mapped or the buffer could not be unlocked.
   bool Unmap();
-  bool IsMapped() const { return mapped_; }
+  bool IsMapped() const { return mapped_ != nullptr; }
+  void* MappedPointer() const { return mapped_; }
 
   uint32_t RealisedSize() const { return realisedSize_; }
   d3d9::D3DPOOL Pool() const { return pool_; }
@@ -50,6 +56,10 @@ class CSBufferRealisation : public CSRefBase {
  private:
   void ReleaseBuffer();
   bool Create(uint32_t size, GLenum usage);
+  // The realised bytes locked for reading, or the mapping's; null on
+  // failure. EndRead lets go of what BeginRead took.
+  const uint8_t* BeginRead();
+  void EndRead();
 
   CSBuffer* owner_;
   uint32_t realisedSize_ = 0;
@@ -57,7 +67,18 @@ class CSBufferRealisation : public CSRefBase {
   uint32_t usageFlags_ = d3d9::D3DUSAGE_WRITEONLY;
   GLenum realisedUsage_ = GL_STATIC_DRAW;
   d3d9::Direct3DBuffer9* buffer_ = nullptr;
-  bool mapped_ = false;
+  void* mapped_ = nullptr;
 };
+
+template <class Use>
+bool CSBufferRealisation::Read(Use use) {
+  const uint8_t* bytes = BeginRead();
+  if (bytes == nullptr) {
+    return false;
+  }
+  use(bytes);
+  EndRead();
+  return true;
+}
 
 }  // namespace vitrel

@@ -142,6 +142,9 @@ bool CSESSLLinkedProgram::Link() {
       return false;
     }
   }
+  if (!MatchUniformPrecisions()) {
+    return false;
+  }
   for (UniformRecord& uniform : uniforms_) {
     uniform.AllocateStorage();
   }
@@ -263,6 +266,26 @@ bool CSESSLLinkedProgram::MatchVaryings() {
   fragmentShader_ = copy;
   if (copy->PixelShader() == nullptr) {
     return Fail("Fragment shader have compilation errors !\n");
+  }
+  return true;
+}
+
+bool CSESSLLinkedProgram::MatchUniformPrecisions() {
+  for (const UniformRecord& uniform : uniforms_) {
+    const bool vertex = uniform.VertexRegister != -1 || uniform.VertexSampler != -1;
+    const bool fragment = uniform.PixelRegister != -1 || uniform.PixelSampler != -1;
+    if (!vertex || !fragment) {
+      continue;
+    }
+    const EsslPrecision vertexPrecision = vertexShader_->UniformPrecision(uniform.Name);
+    const EsslPrecision fragmentPrecision = fragmentShader_->UniformPrecision(uniform.Name);
+    if (vertexPrecision != fragmentPrecision) {
+      return Fail(
+          FormatText("Uniform %s is declared %s in the vertex shader and %s in the "
+                     "fragment shader !\n",
+                     uniform.Name.c_str(), EsslPrecisionWord(vertexPrecision),
+                     EsslPrecisionWord(fragmentPrecision)));
+    }
   }
   return true;
 }

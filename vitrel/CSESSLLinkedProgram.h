@@ -59,6 +59,8 @@ class CSESSLLinkedProgram : public CSRefBase {
   bool AssignInputSlot(AttributeRecord& record, int32_t semanticKind, int32_t semanticIndex);
   bool MatchVaryings();
   bool MergeConstantTable(const d3d9::D3DXConstantTable& table, Stage stage);
+  // A uniform both stages read has one precision in both.
+  bool MatchUniformPrecisions();
   UniformRecord& FindOrAppendUniform(const char* name);
 
   CSESSLProgram* owner_;

@@ -1,6 +1,8 @@
 #include "CSESSLShader.h"
 
+#include "CompileThread.h"
 #include "Device.h"
+#include "EsslReference.h"
 #include "EsslToHlsl.h"
 #include "Log.h"
 #include "ReleaseAndClear.h"
@@ -8,6 +10,7 @@
 #include "platform/D3DX9Shader.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/Direct3DShader9.h"
+#include "platform/NestingLimit.h"
 
 namespace vitrel {
 namespace {
@@ -35,6 +38,11 @@ void CSESSLShader::ReleaseResults() {
   ReleaseAndClear(constantTable_);
 }
 
+EsslPrecision CSESSLShader::UniformPrecision(const std::string& name) const {
+  const auto found = uniformPrecisions_.find(name);
+  return found != uniformPrecisions_.end() ? found->second : EsslPrecision::Unstated;
+}
+
 void CSESSLShader::DeleteName() {
   if (nameDeleted_) {
     return;
@@ -45,15 +53,39 @@ void CSESSLShader::DeleteName() {
 }
 
 bool CSESSLShader::CompileStage(bool keepReference) {
-  const bool fragment = Kind() == kFragmentShaderObject;
   ReleaseResults();
   infoLog_.clear();
   compiled_ = 0;
   hasMain_ = true;
+  uniformPrecisions_.clear();
+  bool compiled = false;
+  if (!CompileThread::Run([&] { compiled = RunCompile(keepReference); })) {
+    infoLog_ = "The shader compiler could not start its thread !\n";
+    return false;
+  }
+  return compiled;
+}
+
+bool CSESSLShader::RunCompile(bool keepReference) {
+  const bool fragment = Kind() == kFragmentShaderObject;
   if (source_.empty()) {
     infoLog_ = "There is no code !\n";
     return false;
   }
+  // No recursive step of the compile meets a text nested deeper than the
+  // limit: the preprocessor, the front ends and their walks of the tree.
+  if (!d3d9::NestingLimit::Check(source_, &infoLog_)) {
+    return false;
+  }
+  // The translation's HLSL compiler knows nothing of ESSL's rules: the
+  // reference front end judges the text first.
+  const EsslFeatures features(Owner()->Extensions());
+  EsslCheck check = EsslReference::Check(source_, fragment, features);
+  if (!check.ok) {
+    infoLog_ = std::move(check.log);
+    return false;
+  }
+  uniformPrecisions_ = std::move(check.uniformPrecisions);
   if (!fragment || !keepReference) {
     primary_.clear();
   }
@@ -61,8 +93,8 @@ bool CSESSLShader::CompileStage(bool keepReference) {
   std::string hlsl;
   bool hasMain = true;
   HlslLineOrigins lines;
-  if (!TranslateESSLToHLSL(source_.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_,
-                           EsslFeatures(Owner()->Extensions()), &hasMain, &lines)) {
+  if (!TranslateESSLToHLSL(check.text.c_str(), &hlsl, &infoLog_, fragment, &primary_, &secondary_,
+                           features, &hasMain, &lines)) {
     return false;
   }
   hasMain_ = hasMain;

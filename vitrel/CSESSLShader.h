@@ -1,8 +1,10 @@
 #pragma once
 
 #include "CSRefBase.h"
+#include "EsslReference.h"
 #include "ShaderIORecord.h"
 
+#include <map>
 #include <string>
 
 namespace d3d9 {
@@ -34,6 +36,9 @@ class CSESSLShader : public CSRefBase {
   d3d9::D3DXBuffer* ByteCode() const { return byteCode_; }
   const ShaderIORecords& PrimaryRecords() const { return primary_; }
   const ShaderIORecords& SecondaryRecords() const { return secondary_; }
+  // The precision of a uniform of a basic type as the last successful
+  // compile declared it; EsslPrecision::Unstated for any other name.
+  EsslPrecision UniformPrecision(const std::string& name) const;
 
   // Takes the name's weight away once; the object lives on while
   // programs hold it. A second call changes nothing.
@@ -45,14 +50,17 @@ class CSESSLShader : public CSRefBase {
   CSESSLShader(Device* device, uint32_t id, ObjectKind kind);
   ~CSESSLShader() override;
 
-  // Translates, compiles and makes the device shader. keepReference
-  // leaves the primary records in place as the fragment reference list.
+  // Checks, translates, compiles and makes the device shader, on the
+  // compile thread. keepReference leaves the primary records in place as
+  // the fragment reference list.
   bool CompileStage(bool keepReference);
   void SetPrimaryRecords(const ShaderIORecords& records) { primary_ = records; }
   d3d9::Direct3DShader9* DeviceShader() const { return deviceShader_; }
 
  private:
   void ReleaseResults();
+  // CompileStage's work, on the compile thread.
+  bool RunCompile(bool keepReference);
 
   std::string source_;
   d3d9::D3DXConstantTable* constantTable_ = nullptr;
@@ -64,6 +72,7 @@ class CSESSLShader : public CSRefBase {
   d3d9::D3DXBuffer* byteCode_ = nullptr;
   bool nameDeleted_ = false;
   bool hasMain_ = true;
+  std::map<std::string, EsslPrecision> uniformPrecisions_;
 };
 
 }  // namespace vitrel

@@ -120,6 +120,10 @@ std::string EsslFeatures::Defines() const {
   return defines;
 }
 
+bool EsslFeatures::ChangesTheLanguage(const std::string& name) const {
+  return name == "GL_OES_standard_derivatives" && Offers(name);
+}
+
 bool EsslFeatures::ApplyDerivatives(std::string* preprocessed, bool isFragment,
                                     std::string* log) const {
   constexpr const char* kExtension = "GL_OES_standard_derivatives";

@@ -16,6 +16,9 @@ class EsslFeatures {
   // #define lines for the top of a shader: GL_ES, __VERSION__,
   // GL_FRAGMENT_PRECISION_HIGH and a macro per offered extension.
   std::string Defines() const;
+  // The offered extensions that change the language itself (new built-in
+  // functions), as the reference front end must hear of them.
+  bool ChangesTheLanguage(const std::string& name) const;
   // Reads the #version and #extension lines the preprocessor passed
   // through: a version other than 100, a behaviour it does not know, and
   // "require" of an extension not offered are errors; "enable" or "warn"

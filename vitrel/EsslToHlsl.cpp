@@ -523,8 +523,10 @@ ShaderIORecord ParseShaderIODecl(const std::string& declaration, int32_t kind, i
   return record;
 }
 
-std::string PreprocessHLSL(const std::string& text, std::string* log) {
-  const d3d9::D3DXMACRO defines[] = {{"HARDWARE_DX9", "1"}, {nullptr, nullptr}};
+namespace {
+
+std::string RunPreprocessor(const std::string& text, const d3d9::D3DXMACRO* defines,
+                            std::string* log) {
   d3d9::D3DXBuffer* output = nullptr;
   d3d9::D3DXBuffer* errors = nullptr;
   const d3d9::HRESULT result = d3d9::D3DXPreprocessShader(
@@ -541,6 +543,17 @@ std::string PreprocessHLSL(const std::string& text, std::string* log) {
     output->Release();
   }
   return preprocessed;
+}
+
+}  // namespace
+
+std::string PreprocessHLSL(const std::string& text, std::string* log) {
+  const d3d9::D3DXMACRO defines[] = {{"HARDWARE_DX9", "1"}, {nullptr, nullptr}};
+  return RunPreprocessor(text, defines, log);
+}
+
+std::string PreprocessESSL(const std::string& text, std::string* log) {
+  return RunPreprocessor(text, nullptr, log);
 }
 
 bool TranslateESSLToHLSL(const char* essl, std::string* hlsl, std::string* log, bool isFragment,

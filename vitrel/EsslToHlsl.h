@@ -59,6 +59,8 @@ inline constexpr char kNoMainEntry[] = "gl_NoMain";
 // The preprocessor with HARDWARE_DX9 defined as 1; its messages go to
 // log. Empty on failure.
 std::string PreprocessHLSL(const std::string& text, std::string* log);
+// The same without HARDWARE_DX9: the text as ESSL reads it.
+std::string PreprocessESSL(const std::string& text, std::string* log);
 
 // Replaces each occurrence of pattern, going on after the replacement
 // (so a replacement that holds the pattern is not replaced again).

@@ -98,7 +98,7 @@ struct IndexSource {
 // Short indices are drawn from the buffer's own Direct3D index buffer;
 // byte indices, and a line loop's (with the first appended, so that the
 // closing segment is drawn), go through the streaming one, converted from
-// the buffer's own copy of its contents.
+// the buffer's contents.
 bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
                        const void* indices, IndexSource* source) {
   const vitrel::CSBuffer* buffer = device.BoundBuffer(GL_ELEMENT_ARRAY_BUFFER);
@@ -110,12 +110,12 @@ bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
     device.RecordGLError(GL_INVALID_ENUM, __LINE__);
     return false;
   }
-  const vitrel::CSIndexBuffer* realisation = buffer->IndexRealisation();
+  vitrel::CSIndexBuffer* realisation = buffer->IndexRealisation();
   if (realisation == nullptr || realisation->IndexBuffer() == nullptr) {
     device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
     return false;
   }
-  // The contents bound the range the draw reads.
+  // The buffer's size bounds the range the draw reads.
   const uint64_t indexBytes = type == GL_UNSIGNED_SHORT ? 2 : 1;
   const uint64_t start = reinterpret_cast<uintptr_t>(indices) / indexBytes;
   const uint64_t available = buffer->Size() / indexBytes;
@@ -123,30 +123,40 @@ bool FromElementBuffer(Device& device, GLenum mode, GLsizei count, GLenum type,
     device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
     return false;
   }
-  const uint8_t* shadow = buffer->Contents() + start * indexBytes;
-  if (device.StreamsEachDraw()) {
-    source->vertices =
-        int64_t(type == GL_UNSIGNED_SHORT ? vitrel::LargestShortIndex(shadow, size_t(count))
-                                          : *std::max_element(shadow, shadow + count)) +
-        1;
-  }
   const bool loop = mode == GL_LINE_LOOP;
-  if (type == GL_UNSIGNED_SHORT && !loop) {
+  const bool streamed = loop || type != GL_UNSIGNED_SHORT;
+  if (streamed || device.StreamsEachDraw()) {
+    // The indices themselves are read: how many vertices they reach, and
+    // the streamed copy of byte indices or of a loop with its first again
+    // at its end.
+    const bool read = realisation->Read([&](const uint8_t* bytes) {
+      const uint8_t* drawn = bytes + start * indexBytes;
+      if (device.StreamsEachDraw()) {
+        source->vertices =
+            int64_t(type == GL_UNSIGNED_SHORT ? vitrel::LargestShortIndex(drawn, size_t(count))
+                                              : *std::max_element(drawn, drawn + count)) +
+            1;
+      }
+      if (streamed) {
+        source->buffer =
+            StreamIndices(device, uint64_t(count) + (loop ? 1 : 0), [&](uint16_t* out) {
+              uint32_t largest = 0;
+              vitrel::ConvertClientIndices(type, drawn, size_t(count), out, &largest);
+              if (loop) {
+                out[count] = out[0];
+              }
+              return true;
+            });
+      }
+    });
+    if (!read || (streamed && source->buffer == nullptr)) {
+      device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
+      return false;
+    }
+  }
+  if (!streamed) {
     source->buffer = realisation->IndexBuffer();
     source->start = uint32_t(start);
-    return true;
-  }
-  source->buffer = StreamIndices(device, uint64_t(count) + (loop ? 1 : 0), [&](uint16_t* out) {
-    uint32_t largest = 0;
-    vitrel::ConvertClientIndices(type, shadow, size_t(count), out, &largest);
-    if (loop) {
-      out[count] = out[0];
-    }
-    return true;
-  });
-  if (source->buffer == nullptr) {
-    device.RecordGLError(GL_INVALID_OPERATION, __LINE__);
-    return false;
   }
   return true;
 }

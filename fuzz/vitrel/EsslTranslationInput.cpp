@@ -32,9 +32,8 @@ void CheckTranslation(bool ok, const std::string& hlsl, const std::string& log)
 
 // Translates the text up to the first NUL byte as a vertex shader, then as a
 // fragment shader whose varyings follow the vertex shader's, as linking
-// does. Returns the length of the HLSL made. The HLSL is not compiled: the
-// compiler builds its built-in tables anew for every shader, which would
-// leave a few runs a second.
+// does. Returns the length of the HLSL made. The HLSL is not compiled here:
+// the ShaderCompile reader follows a text through the whole compile.
 std::uint32_t TranslateShader(const std::uint8_t* data, std::size_t size)
 {
     const std::string essl(reinterpret_cast<const char*>(data), size);

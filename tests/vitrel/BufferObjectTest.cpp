@@ -1,6 +1,7 @@
 #include "CSBuffer.h"
 #include "CSIndexBuffer.h"
 #include "CSVertexBuffer.h"
+#include "CountedAlloc.h"
 #include "platform/Direct3DBuffer9.h"
 #include "platform/Direct3DDevice9.h"
 #include "platform/StandInControl.h"
@@ -8,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -256,6 +260,42 @@ TEST_F(BufferObjectTest, DeviceResetReleasesEveryRealisation) {
   StandInControl::SetCooperativeLevel(D3DERR_DEVICENOTRESET);
   EXPECT_EQ(glDeviceReset(), GLenum{kDeviceWorking});
   EXPECT_EQ(D3D().DefaultPoolResources(), 4);
+}
+
+// Pages of memory the process holds.
+long ResidentPages() {
+  long total = 0;
+  long resident = 0;
+  std::FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (statm == nullptr || std::fscanf(statm, "%ld %ld", &total, &resident) != 2) {
+    resident = -1;
+  }
+  if (statm != nullptr) {
+    std::fclose(statm);
+  }
+  return resident;
+}
+
+// A store asked for without data is one allocation of the device's that
+// nothing copies into or clears: a client's 2 GB buffer took 51 s and
+// 4.2 GB as two zero-filled copies. It still reads as zeros.
+TEST_F(BufferObjectTest, DataWithoutContentsIsOneUntouchedStore) {
+  constexpr GLsizeiptr kSize = GLsizeiptr(512) << 20;
+  const long pageBytes = sysconf(_SC_PAGESIZE);
+  glBindBuffer(GL_ARRAY_BUFFER, name_);
+  const int64_t heapBefore = vitrel::BytesInUse();
+  const long pagesBefore = ResidentPages();
+  glBufferData(GL_ARRAY_BUFFER, kSize, nullptr, GL_STATIC_DRAW);
+  ASSERT_EQ(glGetError(), GLenum{GL_NO_ERROR});
+  EXPECT_LT(vitrel::BytesInUse() - heapBefore, 1 << 20);
+  EXPECT_LT((ResidentPages() - pagesBefore) * pageBytes, 64l << 20);
+  ASSERT_NE(VertexD3D(), nullptr);
+  EXPECT_EQ(VertexD3D()->Length(), uint32_t(kSize));
+  EXPECT_EQ(VertexD3D()->Contents()[0], 0);
+  EXPECT_EQ(VertexD3D()->Contents()[kSize - 1], 0);
+  glBufferSubData(GL_ARRAY_BUFFER, kSize - 8, 8, eight_.data());
+  EXPECT_EQ(Bytes(VertexD3D()->Contents() + kSize - 8, VertexD3D()->Contents() + kSize), eight_);
+  glBufferData(GL_ARRAY_BUFFER, 0, nullptr, GL_STATIC_DRAW);
 }
 
 }  // namespace

@@ -22,7 +22,11 @@ const char kProgramVertex[] =
     "void main() {\n"
     "  texUV = a_uv * scale;\n"
     "  tint = colours[2];\n"
+    "#ifdef HARDWARE_DX9\n"
     "  gl_Position = mul(mvp, IAPosition);\n"
+    "#else\n"
+    "  gl_Position = mvp * IAPosition;\n"
+    "#endif\n"
     "}\n";
 
 // Varyings in the other order than the vertex shader writes them.
@@ -31,7 +35,7 @@ const char kProgramFragment[] =
     "varying vec4 tint;\n"
     "varying vec2 texUV;\n"
     "uniform sampler2D tex;\n"
-    "uniform float scale;\n"
+    "uniform highp float scale;\n"
     "void main() {\n"
     "  gl_FragColor = texture2D(tex, texUV) * tint * scale;\n"
     "}\n";
@@ -108,7 +112,7 @@ TEST_F(ProgramObjectTest, LinkRefusalsLeaveTheirMessage) {
        "Unknown semantic for vertex attribute while parsing vertex shader assembly (Should be: "
        "POSITION<0-9>, TEXCOORD<0-9>, COLOR<0-1>) !\n"},
       {"uniform float level;\nvoid main() { gl_Position = vec4(level); }\n",
-       "uniform vec4 level;\nvoid main() { gl_FragColor = level; }\n",
+       "precision mediump float;\nuniform vec4 level;\nvoid main() { gl_FragColor = level; }\n",
        "Fragment shader uniform level have different properties set !\n"},
   };
   for (const Case& c : cases) {
@@ -297,9 +301,9 @@ TEST_F(ProgramObjectTest, SettersStayInsideTheirUniform) {
 TEST_F(ProgramObjectTest, ValidationRefusesTwoSamplerTypesOnOneUnit) {
   const GLuint program =
       Program("attribute vec4 IAPosition;\nvoid main() { gl_Position = IAPosition; }\n",
-              "precision mediump float;\nuniform sampler2D flat;\nuniform samplerCube sky;\n"
+              "precision mediump float;\nuniform sampler2D plane;\nuniform samplerCube sky;\n"
               "void main() {\n"
-              "  gl_FragColor = texture2D(flat, vec2(0.5)) + textureCube(sky, vec3(1.0));\n"
+              "  gl_FragColor = texture2D(plane, vec2(0.5)) + textureCube(sky, vec3(1.0));\n"
               "}\n");
   glLinkProgram(program);
   ASSERT_EQ(Parameter(program, GL_LINK_STATUS), 1) << InfoLog(program);
@@ -309,7 +313,7 @@ TEST_F(ProgramObjectTest, ValidationRefusesTwoSamplerTypesOnOneUnit) {
   glUniform1i(glGetUniformLocation(program, "sky"), 1);
   glValidateProgram(program);
   EXPECT_EQ(Parameter(program, GL_VALIDATE_STATUS), 1);
-  glUniform1i(glGetUniformLocation(program, "flat"), 1);
+  glUniform1i(glGetUniformLocation(program, "plane"), 1);
   glValidateProgram(program);
   EXPECT_EQ(Parameter(program, GL_VALIDATE_STATUS), 0);
   EXPECT_EQ(glGetError(), GLenum{GL_NO_ERROR});

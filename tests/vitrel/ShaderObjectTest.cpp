@@ -24,7 +24,11 @@ const char kVertex[] =
     "void main() {\n"
     "  texUV = a_uv;\n"
     "  tint = colours[2];\n"
+    "#ifdef HARDWARE_DX9\n"
     "  gl_Position = mul(mvp, IAPosition);\n"
+    "#else\n"
+    "  gl_Position = mvp * IAPosition;\n"
+    "#endif\n"
     "}\n";
 
 const char kFragment[] =
@@ -145,13 +149,13 @@ TEST_F(ShaderObjectTest, CompileFailuresAreStatusAndLogOnly) {
   const Case cases[] = {
       {GL_FRAGMENT_SHADER, "void main() { gl_FragColor = vec4(missingName); }\n", "'missingName'"},
       {GL_FRAGMENT_SHADER, "precision mediump vec2;\nvoid main() {}\n",
-       "Unexpected token while parsing 'precision' keyword !\n"},
+       "cannot apply precision statement to this type"},
       {GL_VERTEX_SHADER, "#if 1\nvoid main() {}\n", "unterminated #if"},
       // Shader model 2 and 3 vertex shaders have at most four samplers.
       {GL_VERTEX_SHADER,
-       "uniform sampler2D a, b, c, d, e;\nvoid main() { gl_Position = tex2Dlod(a, vec4(0.0)) + "
-       "tex2Dlod(b, vec4(0.0)) + tex2Dlod(c, vec4(0.0)) + tex2Dlod(d, vec4(0.0)) + "
-       "tex2Dlod(e, vec4(0.0)); }\n",
+       "uniform sampler2D a, b, c, d, e;\nvoid main() { gl_Position = texture2DLod(a, vec2(0.0), "
+       "0.0) + texture2DLod(b, vec2(0.0), 0.0) + texture2DLod(c, vec2(0.0), 0.0) + "
+       "texture2DLod(d, vec2(0.0), 0.0) + texture2DLod(e, vec2(0.0), 0.0); }\n",
        "sampler registers"},
   };
   for (const Case& c : cases) {
@@ -175,7 +179,8 @@ TEST_F(ShaderObjectTest, CompileFailuresAreStatusAndLogOnly) {
 TEST_F(ShaderObjectTest, WarningsKeepTheShaderCompiled) {
   const GLuint name = Shader(GL_FRAGMENT_SHADER,
                              "void main() {\n  gl_FragColor = vec4(0.0, 0.0, 0.0, 0.0);\n"
-                             "  [fastest] for (int i = 0; i < 2; i++) gl_FragColor.x += 0.5;\n}\n");
+                             "#ifdef HARDWARE_DX9\n  [fastest]\n#endif\n"
+                             "  for (int i = 0; i < 2; i++) gl_FragColor.x += 0.5;\n}\n");
   glCompileShader(name);
   EXPECT_EQ(Parameter(name, GL_COMPILE_STATUS), 1);
   EXPECT_NE(InfoLog(name).find("WARNING"), std::string::npos) << InfoLog(name);

@@ -3,13 +3,17 @@
 #include "platform/Direct3DDevice9.h"
 #include "platform/StandInControl.h"
 
-#include <algorithm>
+#include <cstring>
 
 namespace d3d9 {
 
 Direct3DBuffer9::Direct3DBuffer9(Direct3DDevice9* device, uint32_t length, uint32_t usage,
                                  D3DPOOL pool)
-    : device_(device), usage_(usage), pool_(pool), bytes_(length) {
+    : device_(device),
+      usage_(usage),
+      pool_(pool),
+      length_(length),
+      bytes_(static_cast<uint8_t*>(std::calloc(length, 1))) {
   device_->AddRef();
   if (pool_ == D3DPOOL_DEFAULT) {
     device_->NoteDefaultPoolResource(+1);
@@ -25,7 +29,7 @@ Direct3DBuffer9::~Direct3DBuffer9() {
 }
 
 HRESULT Direct3DBuffer9::Lock(uint32_t offset, uint32_t size, void** data, uint32_t flags) {
-  if (data == nullptr || locked_ || offset > bytes_.size()) {
+  if (data == nullptr || locked_ || offset > length_) {
     return D3DERR_INVALIDCALL;
   }
   if ((flags & D3DLOCK_READONLY) != 0 && (usage_ & D3DUSAGE_WRITEONLY) != 0) {
@@ -37,17 +41,17 @@ HRESULT Direct3DBuffer9::Lock(uint32_t offset, uint32_t size, void** data, uint3
     return D3DERR_INVALIDCALL;
   }
   if (size == 0) {
-    size = uint32_t(bytes_.size()) - offset;
+    size = length_ - offset;
   }
-  if (uint64_t(offset) + size > bytes_.size()) {
+  if (uint64_t(offset) + size > length_) {
     return D3DERR_INVALIDCALL;
   }
   if (discard) {
-    std::fill(bytes_.begin(), bytes_.end(), kDiscardedByte);
+    std::memset(bytes_.get(), kDiscardedByte, length_);
   }
   locked_ = true;
   lastLockFlags_ = flags;
-  *data = bytes_.data() + offset;
+  *data = bytes_.get() + offset;
   return D3D_OK;
 }
 

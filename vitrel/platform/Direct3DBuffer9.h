@@ -4,7 +4,8 @@
 #include "platform/Unknown.h"
 
 #include <cstdint>
-#include <vector>
+#include <cstdlib>
+#include <memory>
 
 namespace d3d9 {
 
@@ -12,10 +13,14 @@ class Direct3DDevice9;
 
 // Vertex or index data in real memory. A buffer holds a reference on its
 // device; a default-pool one also counts as a resource that must be gone
-// before the device can be reset.
+// before the device can be reset. A fresh buffer reads as zeros, from
+// memory the system gives cleared: none of it is touched until written.
 class Direct3DBuffer9 : public Unknown {
  public:
-  uint32_t Length() const { return uint32_t(bytes_.size()); }
+  uint32_t Length() const { return length_; }
+  // False when the memory could not be had; such a buffer is never handed
+  // out.
+  bool HasMemory() const { return bytes_ != nullptr; }
   uint32_t Usage() const { return usage_; }
   D3DPOOL Pool() const { return pool_; }
 
@@ -29,7 +34,7 @@ class Direct3DBuffer9 : public Unknown {
   // The flags of the last accepted lock, for tests.
   uint32_t LastLockFlags() const { return lastLockFlags_; }
   // The bytes as the device would read them.
-  const uint8_t* Contents() const { return bytes_.data(); }
+  const uint8_t* Contents() const { return bytes_.get(); }
 
   // The byte a discarding lock leaves in the fresh memory.
   static constexpr uint8_t kDiscardedByte = 0xDD;
@@ -44,7 +49,11 @@ class Direct3DBuffer9 : public Unknown {
   D3DPOOL pool_;
   bool locked_ = false;
   uint32_t lastLockFlags_ = 0;
-  std::vector<uint8_t> bytes_;
+  struct FreeBytes {
+    void operator()(uint8_t* bytes) const { std::free(bytes); }
+  };
+  uint32_t length_;
+  std::unique_ptr<uint8_t[], FreeBytes> bytes_;
 };
 
 class Direct3DVertexBuffer9 : public Direct3DBuffer9 {

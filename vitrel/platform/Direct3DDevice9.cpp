@@ -547,6 +547,20 @@ HRESULT Direct3DDevice9::GetSamplerState(uint32_t stage, D3DSAMPLERSTATETYPE typ
   return samplers_.GetState(stage, type, value);
 }
 
+namespace {
+
+// A new buffer is handed out only with its memory.
+template <class Buffer>
+HRESULT KeepWithMemory(Buffer** buffer) {
+  if (*buffer != nullptr && !(*buffer)->HasMemory()) {
+    (*buffer)->Release();
+    *buffer = nullptr;
+  }
+  return *buffer != nullptr ? D3D_OK : E_OUTOFMEMORY;
+}
+
+}  // namespace
+
 HRESULT Direct3DDevice9::CreateVertexBuffer(uint32_t length, uint32_t usage, uint32_t fvf,
                                             D3DPOOL pool, Direct3DVertexBuffer9** buffer,
                                             void*) {
@@ -554,7 +568,7 @@ HRESULT Direct3DDevice9::CreateVertexBuffer(uint32_t length, uint32_t usage, uin
     return D3DERR_INVALIDCALL;
   }
   *buffer = new (std::nothrow) Direct3DVertexBuffer9(this, length, usage, fvf, pool);
-  return *buffer != nullptr ? D3D_OK : E_OUTOFMEMORY;
+  return KeepWithMemory(buffer);
 }
 
 HRESULT Direct3DDevice9::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DFORMAT format,
@@ -564,7 +578,7 @@ HRESULT Direct3DDevice9::CreateIndexBuffer(uint32_t length, uint32_t usage, D3DF
     return D3DERR_INVALIDCALL;
   }
   *buffer = new (std::nothrow) Direct3DIndexBuffer9(this, length, usage, format, pool);
-  return *buffer != nullptr ? D3D_OK : E_OUTOFMEMORY;
+  return KeepWithMemory(buffer);
 }
 
 HRESULT Direct3DDevice9::CreateVertexShader(const uint32_t* function,

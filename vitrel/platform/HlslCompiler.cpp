@@ -1,5 +1,8 @@
 #include "platform/HlslCompiler.h"
 
+#include "platform/GlslangTables.h"
+#include "platform/NestingLimit.h"
+
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
 #include <glslang/SPIRV/GlslangToSpv.h>
@@ -29,21 +32,16 @@ bool TakesDerivatives(const std::vector<uint32_t>& code) {
   return false;
 }
 
-// The front end keeps process-wide tables between these two calls.
-class FrontEndScope {
- public:
-  FrontEndScope() { glslang::InitializeProcess(); }
-  ~FrontEndScope() { glslang::FinalizeProcess(); }
-  FrontEndScope(const FrontEndScope&) = delete;
-  FrontEndScope& operator=(const FrontEndScope&) = delete;
-};
-
 }  // namespace
 
 HlslCompiler::Result HlslCompiler::Compile(const std::string& text, const char* entryPoint,
                                            bool pixelShader) {
   Result result;
-  const FrontEndScope scope;
+  // The front end's grammar recurses once per level of the text.
+  if (!NestingLimit::Check(text, &result.messages)) {
+    return result;
+  }
+  GlslangTables::Keep();
   const EShLanguage stage = pixelShader ? EShLangFragment : EShLangVertex;
   const EShMessages messages =
       EShMessages(EShMsgReadHlsl | EShMsgHlslDX9Compatible | EShMsgHlslOffsets);

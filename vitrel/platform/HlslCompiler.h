@@ -27,6 +27,8 @@ class HlslCompiler {
     bool derivatives = false;
   };
 
+  // A text nested deeper than NestingLimit allows is refused before the
+  // front end sees it.
   static Result Compile(const std::string& text, const char* entryPoint, bool pixelShader);
 };
 

@@ -45,7 +45,7 @@ TEST_F(CompileLogLinesTest, LogsNumberTheClientsLines) {
        "}\n",
        3},
       // Declarations, statements and a signature over several lines,
-      // comments, continued macros and directives before the fault.
+      // comments, macros and directives before the fault.
       {GL_VERTEX_SHADER,
        "#version 100\n"
        "precision\n"
@@ -56,8 +56,8 @@ TEST_F(CompileLogLinesTest, LogsNumberTheClientsLines) {
        "   of two lines */\n"
        "invariant\n"
        "  gl_Position;\n"
-       "#define SCALE(x) \\\n"
-       "  ((x) * 2.0)\n"
+       "#define SCALE(x) ((x) * 2.0)\n"
+       "// (ESSL 1.00 has no line continuation)\n"
        "varying vec2\n"
        "  uv;\n"
        "\n"

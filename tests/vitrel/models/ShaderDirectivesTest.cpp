@@ -22,10 +22,8 @@ const char kDerivativeBody[] =
 TEST_F(ShaderDirectivesTest, DerivativesNeedTheirExtensionEnabled) {
   const CompiledShader bare = Compile(GL_FRAGMENT_SHADER, kDerivativeBody);
   EXPECT_FALSE(bare.ok);
-  EXPECT_NE(bare.log.find("ERROR: 0:4: 'dFdx' : requires extension GL_OES_standard_derivatives "
-                          "to be enabled"),
-            std::string::npos)
-      << bare.log;
+  EXPECT_NE(bare.log.find("ERROR: 0:4: 'dFdx' : "), std::string::npos) << bare.log;
+  EXPECT_NE(bare.log.find("GL_OES_standard_derivatives"), std::string::npos) << bare.log;
 
   struct Case {
     const char* directive;
@@ -51,7 +49,7 @@ TEST_F(ShaderDirectivesTest, DerivativesNeedTheirExtensionEnabled) {
               "attribute vec4 IAPosition;\n"
               "void main() { gl_Position = IAPosition * dFdx(IAPosition.x); }\n");
   EXPECT_FALSE(vertex.ok);
-  EXPECT_NE(vertex.log.find("'dFdx' : requires extension"), std::string::npos) << vertex.log;
+  EXPECT_NE(vertex.log.find("'dFdx' : "), std::string::npos) << vertex.log;
 }
 
 // #line takes any line number an int holds, and a source string number

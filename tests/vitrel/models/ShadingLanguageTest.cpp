@@ -59,9 +59,11 @@ TEST_F(ShadingLanguageTest, OfferedExtensionsWorkAndNoOtherIsOffered) {
               std::string::npos)
         << compiled.log;
     // ps_2_0 has no gradient instructions, whatever the shader calls.
-    const CompiledShader direct = Compile(GL_FRAGMENT_SHADER,
-                                          "precision mediump float;\nvarying vec2 uv;\n"
-                                          "void main() { gl_FragColor = vec4(ddx(uv.x)); }\n");
+    const CompiledShader direct =
+        Compile(GL_FRAGMENT_SHADER,
+                "precision mediump float;\nvarying vec2 uv;\nvoid main() {\n"
+                "#ifdef HARDWARE_DX9\n  gl_FragColor = vec4(ddx(uv.x));\n#else\n"
+                "  gl_FragColor = vec4(uv.x);\n#endif\n}\n");
     EXPECT_FALSE(direct.ok);
     EXPECT_NE(direct.log.find("cannot map expression to ps_2_0"), std::string::npos) << direct.log;
   }
@@ -162,7 +164,7 @@ TEST_F(ShadingLanguageTest, AShaderWithoutMainFailsAtLink) {
   const std::string vertexHelpers =
       "attribute vec4 IAPosition;\nvec4 twice(vec4 v) { return v * 2.0; }\n";
   const std::string fragmentHelpers =
-      "precision mediump float;\nvec4 half(vec4 v) { return v * 0.5; }\n";
+      "precision mediump float;\nvec4 halved(vec4 v) { return v * 0.5; }\n";
   EXPECT_TRUE(Compile(GL_VERTEX_SHADER, vertexHelpers).ok);
   EXPECT_TRUE(Compile(GL_FRAGMENT_SHADER, fragmentHelpers).ok);
   EXPECT_FALSE(Compile(GL_FRAGMENT_SHADER, fragmentHelpers + "vec4 broken() { return; }\n").ok);
@@ -218,7 +220,9 @@ TEST_F(ShadingLanguageTest, PrecisionStatementsStandAnywhere) {
   EXPECT_TRUE(Compile(GL_VERTEX_SHADER, head + "void main() { gl_Position = vec4(0.0); }\n").ok);
   const CompiledShader wrong = Compile(GL_FRAGMENT_SHADER, fragment + "precision mediump vec4;\n");
   EXPECT_FALSE(wrong.ok);
-  EXPECT_EQ(wrong.log, "Unexpected token while parsing 'precision' keyword !\n");
+  EXPECT_NE(wrong.log.find("0:16: 'float' : cannot apply precision statement to this type"),
+            std::string::npos)
+      << wrong.log;
 }
 
 }  // namespace

@@ -41,7 +41,8 @@ DrawFixture::CompiledShader DrawFixture::Compile(GLenum type, const std::string&
   return {status == 1, log};
 }
 
-GLuint DrawFixture::UseProgram(const std::string& vertex, const std::string& fragment) {
+DrawFixture::LinkedProgram DrawFixture::Link(const std::string& vertex,
+                                             const std::string& fragment) {
   const GLuint program = glCreateProgram();
   const std::string* sources[] = {&vertex, &fragment};
   const GLenum types[] = {GL_VERTEX_SHADER, GL_FRAGMENT_SHADER};
@@ -55,11 +56,18 @@ GLuint DrawFixture::UseProgram(const std::string& vertex, const std::string& fra
   glLinkProgram(program);
   GLint linked = 0;
   glGetProgramiv(program, GL_LINK_STATUS, &linked);
-  if (linked == 0) {
+  char log[1024] = {};
+  glGetProgramInfoLog(program, sizeof log, nullptr, log);
+  return {program, linked == 1, log};
+}
+
+GLuint DrawFixture::UseProgram(const std::string& vertex, const std::string& fragment) {
+  const LinkedProgram linked = Link(vertex, fragment);
+  if (!linked.ok) {
     return 0;
   }
-  glUseProgram(program);
-  return program;
+  glUseProgram(linked.program);
+  return linked.program;
 }
 
 void DrawFixture::RemakeDevice() {

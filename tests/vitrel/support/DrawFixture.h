@@ -23,6 +23,14 @@ class DrawFixture : public CurrentDeviceFixture {
   // A shader of that type compiled from source (then deleted): its
   // status and info log.
   static CompiledShader Compile(GLenum type, const std::string& source);
+  struct LinkedProgram {
+    GLuint program;
+    bool ok;
+    std::string log;
+  };
+  // A program linked from two texts: its name, whether it linked, and its
+  // info log.
+  static LinkedProgram Link(const std::string& vertex, const std::string& fragment);
   // Compiles, links and uses a program; 0 when linking fails.
   GLuint UseProgram(const std::string& vertex, const std::string& fragment);
   // The location of a uniform of the fixture's program.
