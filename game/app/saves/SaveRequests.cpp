@@ -164,12 +164,16 @@ void SaveRequests::FinishSaveLoad(bool loaded)
     const std::int32_t chosenChapter = std::exchange(chapterBeforeSavedGame_, -1);
     // A file that came whole but does not read as a save is damaged: it is
     // refused before the running scene is cleared for it.
-    if (loaded && SaveManager::Instance().ParseLoaded())
+    if (loaded)
     {
-        state_.missionSetup.Reset();
-        if (!state_.missionSetup.SetupMission(MissionSetup::kFromSave, state_.campaign, false))
-            state_.missionSetup.ReturnToMenuScene();
-        return;
+        if (SaveManager::Instance().ParseLoaded())
+        {
+            state_.missionSetup.Reset();
+            if (!state_.missionSetup.SetupMission(MissionSetup::kFromSave, state_.campaign, false))
+                state_.missionSetup.ReturnToMenuScene();
+            return;
+        }
+        ReportRefusedLoad();
     }
     if (state_.inChapter)
     {
@@ -187,6 +191,14 @@ void SaveRequests::FinishSaveLoad(bool loaded)
             returnScreen = askedFrom;
     }
     state_.noticeActions.ShowSaveLoadFailedNotice(returnScreen);
+}
+
+void SaveRequests::ReportRefusedLoad()
+{
+    const SaveManager& saves = SaveManager::Instance();
+    const bool exists = saves.LoadedFileExists();
+    std::fprintf(stderr, "Saved game [%s] not loaded: %s%s\n", saves.GetLoadedFilePath().CStr(),
+                 saves.GetLoadFault().c_str(), exists ? "; the file is kept as it is" : "");
 }
 
 bool SaveRequests::LoadStateFile(const String& path, bool fullState)
@@ -232,6 +244,8 @@ bool SaveRequests::PollSaveLoad()
     if (result == SaveManager::kPending)
         return true;
     state_.saveLoadPending = false;
+    if (result != SaveManager::kSucceeded)
+        ReportRefusedLoad();
     // The loaded bytes are parsed before the manager lets them go.
     FinishSaveLoad(result == SaveManager::kSucceeded);
     // The saved chapter is known once its game has loaded: the briefing
