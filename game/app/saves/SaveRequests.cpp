@@ -8,6 +8,7 @@
 #include "game/app/ScreenWork.h"
 #include "game/app/menus/DisplaySettings.h"
 #include "game/app/mission/MissionSetup.h"
+#include "game/app/saves/DamagedProfile.h"
 #include "game/app/saves/GameStateSaves.h"
 #include "game/app/screens/BriefingActions.h"
 #include "game/app/screens/NoticeActions.h"
@@ -23,6 +24,7 @@
 #include "vfs/ResourceManager.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace
@@ -113,14 +115,23 @@ bool SaveRequests::PollProfile()
         const std::int32_t result = TakeSaveResult();
         if (result == SaveManager::kPending)
             return true;
+        SaveManager& saves = SaveManager::Instance();
+        // No profile at all is a first start; one that is there but does not
+        // read is damaged.
+        std::string refused;
         if (result == SaveManager::kSucceeded)
+            refused = GameOptions::Instance().ApplyLoadedProfile();
+        else if (saves.LoadedFileExists())
+            refused = saves.GetLoadFault();
+        if (result == SaveManager::kSucceeded && refused.empty())
         {
-            GameOptions::Instance().ApplyLoadedProfile();
             state_.displaySettings.ApplyStereoSettings();
             state_.displaySettings.ApplyCinemaSettings();
             state_.displaySettings.RefreshSunLight();
         }
-        SaveManager::Instance().Close();
+        saves.Close();
+        if (!refused.empty())
+            state_.noticeActions.QueueProfileNotice(DamagedProfile::Keep(refused, GameOptions::Instance()));
         state_.profileLoadPending = false;
         state_.registerListeners();
         return true;

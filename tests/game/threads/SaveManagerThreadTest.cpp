@@ -224,7 +224,7 @@ TEST_F(SaveManagerTest, TheProfileRoundTripsThroughSlotZero)
     options.invert = 0;
     options.mouseSensitivity = 0.5f;
     ASSERT_EQ(Finished([&] { return options.LoadProfile(); }), SaveManager::kSucceeded);
-    EXPECT_TRUE(options.ApplyLoadedProfile());
+    EXPECT_EQ(options.ApplyLoadedProfile(), "");
     Done();
     EXPECT_EQ(options.invert, 1);
     EXPECT_FLOAT_EQ(options.mouseSensitivity, 0.25f);
