@@ -22,6 +22,7 @@ PACKAGES=(
   libxtst-dev
   # XCB: the game hears from the X server when its window is wholly covered.
   libxcb1-dev
+  # libxxhash: the XXH3-64 digest that ends each save slot, and a peer of the hash benchmark.
   libmimalloc-dev libxxhash-dev libconcurrentqueue-dev libpugixml-dev
   libtinyxml2-dev libdeflate-dev glslang-dev spirv-tools libspirv-cross-c-shared-dev
   # ISA-L's inflater decompresses the packs' sequential entries, over twice as fast as zlib.

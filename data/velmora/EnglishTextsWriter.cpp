@@ -201,6 +201,8 @@ namespace
         {"translateXBoxSavingContentMessage", "Saving. Please do not switch the computer off."},
         {"translateXBoxDeviceUnpluggedInfo", "The storage device was removed."},
         {"translateTxtSavedGameNotLoaded", "The saved game could not be loaded: its file is damaged or unreadable."},
+        {"translateTxtProfileNotRead", "Your settings could not be read.\nThe game starts with its defaults. The "
+                                       "damaged file is kept as {0} in {1}."},
         {StopNotice::kTitle.key, StopNotice::kTitle.english},
         {StopNotice::kFileLine.key, StopNotice::kFileLine.english},
         {StopNotice::kAdvice.key, StopNotice::kAdvice.english},

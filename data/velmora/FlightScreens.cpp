@@ -356,7 +356,9 @@ namespace
         file.AddScreen(MenuStyle::Still(screen));
         MenuStyle::AddTitle(file, "translateTxtStorage");
         file.AddWindow(MenuStyle::Panel(2, 0.5f, 0.45f, 1000.0f, 300.0f));
-        InterfaceTextFieldLayout text = MenuStyle::Text(1, nullptr, 0.5f, 0.42f, 900.0f, 200.0f);
+        // Five lines of text from the panel's top to its bottom, for a
+        // notice that names a file.
+        InterfaceTextFieldLayout text = MenuStyle::Text(1, nullptr, 0.5f, 0.46f, 900.0f, 280.0f);
         text.multiline = 2;
         text.centred = true;
         file.AddTextField(text);

@@ -214,6 +214,8 @@ namespace
         {"translateXBoxDeviceUnpluggedInfo", "Das Speichergerät wurde entfernt."},
         {"translateTxtSavedGameNotLoaded",
          "Der Spielstand konnte nicht geladen werden: Die Datei ist beschädigt oder unlesbar."},
+        {"translateTxtProfileNotRead", "Deine Einstellungen konnten nicht gelesen werden.\nEs gelten die "
+                                       "Standardwerte; die beschädigte Datei wurde als {0} in {1} gesichert."},
         {StopNotice::kTitle.key, "Velmora kann nicht fortfahren"},
         {StopNotice::kFileLine.key, "Diese Datei des Spiels lässt sich nicht lesen:"},
         {StopNotice::kAdvice.key, "Installiere das Spiel neu oder entferne die Mod, die sie ändert."},

@@ -6,6 +6,7 @@
 
 #include "core/MemoryManager.h"
 #include "core/OpenMode.h"
+#include "platform/FileMoveAside.h"
 
 #include <cstdio>
 #include <limits>
@@ -56,4 +57,15 @@ bool SaveFolderFile::Read(const String& path, void*& data, std::uint32_t& size)
     data = buffer;
     size = count;
     return true;
+}
+
+std::string SaveFolderFile::KeepAside(const String& path, std::string& why)
+{
+    const String physical = GetResourceManager().GetProviderRootOf(path);
+    if (physical.IsEmpty())
+    {
+        why = "it lies in no folder of the game's";
+        return {};
+    }
+    return FileMoveAside::Move(physical.CStr(), ".damaged", why);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,53 +284,66 @@ int FileStream::OpenDescriptor()
 
 bool FileStream::Close()
 {
-    FileTable& table = FileTable::Get();
-    CriticalSectionGuard guard(table.Lock());
-    if (closed_)
-        return false;
-    if (registered_)
+    std::optional<PendingReplacement> replacement;
     {
-        table.Unregister(this);
-        registered_ = false;
-    }
-    ClearRequest();
-    if (mode_ == OpenMode::kReadAsync && handle_)
-    {
-        SharedFileHandle* shared = table.FindShared(handle_.get());
-        if (shared && --shared->userCount > 0)
+        FileTable& table = FileTable::Get();
+        CriticalSectionGuard guard(table.Lock());
+        if (closed_)
+            return false;
+        if (registered_)
         {
-            // Others still read through the descriptor: only let go of it.
-            ReleaseSlot();
-            handle_.reset();
-            slot_ = nullptr;
-            mode_ = 0;
-            closed_ = true;
-            return true;
+            table.Unregister(this);
+            registered_ = false;
         }
-        if (shared)
-            table.RemoveShared(shared);
+        ClearRequest();
+        if (mode_ == OpenMode::kReadAsync && handle_)
+        {
+            SharedFileHandle* shared = table.FindShared(handle_.get());
+            if (shared && --shared->userCount > 0)
+            {
+                // Others still read through the descriptor: only let go of it.
+                ReleaseSlot();
+                handle_.reset();
+                slot_ = nullptr;
+                mode_ = 0;
+                closed_ = true;
+                return true;
+            }
+            if (shared)
+                table.RemoveShared(shared);
+        }
+        if (replaceOnClose_ && IsWriteMode())
+            replacement = PendingReplacement{handle_, ReplacementPath(path_), path_};
+        else if (handle_ && mode_ != OpenMode::kReadAsync)
+        {
+            // A shared read descriptor closes with its last reference.
+            handle_->Close();
+        }
+        if (!abandonedReplacement_.IsEmpty())
+        {
+            std::remove(abandonedReplacement_.CStr());
+            abandonedReplacement_ = String();
+        }
+        // Out of the slot, the descriptor is no other stream's to close.
+        if (slot_ && slot_->handle == handle_)
+        {
+            slot_->handle.reset();
+            slot_->mode = 0;
+        }
+        // Only our own claim: a stream may be taking the slot right now.
+        ReleaseSlot();
+        handle_.reset();
+        slot_ = nullptr;
+        openedBefore_ = false;
+        closed_ = true;
+        // An asynchronous reader keeps its path for a reopening through Resume.
+        if (mode_ != OpenMode::kReadAsync)
+            ClearPath();
     }
-    const bool ok = CloseOwnHandle();
-    if (!abandonedReplacement_.IsEmpty())
-    {
-        std::remove(abandonedReplacement_.CStr());
-        abandonedReplacement_ = String();
-    }
-    if (slot_ && slot_->handle == handle_)
-    {
-        slot_->handle.reset();
-        slot_->mode = 0;
-    }
-    // Only our own claim: a stream may be taking the slot right now.
-    ReleaseSlot();
-    handle_.reset();
-    slot_ = nullptr;
-    openedBefore_ = false;
-    closed_ = true;
-    // An asynchronous reader keeps its path for a reopening through Resume.
-    if (mode_ != OpenMode::kReadAsync)
-        ClearPath();
-    return ok;
+    // The flushes take as long as the disk needs, seconds on a busy one: the
+    // table lock, which every frame takes to advance the asynchronous reads,
+    // is not held meanwhile.
+    return !replacement || replacement->Finish();
 }
 
 void FileStream::Abandon()
@@ -340,24 +354,18 @@ void FileStream::Abandon()
     abandonedReplacement_ = ReplacementPath(path_);
 }
 
-bool FileStream::CloseOwnHandle()
+bool FileStream::PendingReplacement::Finish() const
 {
-    if (!replaceOnClose_ || !IsWriteMode())
-    {
-        // A shared read descriptor closes with its last reference.
-        if (handle_ && mode_ != OpenMode::kReadAsync)
-            handle_->Close();
-        return true;
-    }
-    // The new bytes must be on disk before they replace the old file.
-    const String replacement = ReplacementPath(path_);
-    const int fd = HandleValid() ? handle_->fd.load() : open(replacement.CStr(), O_WRONLY | O_CLOEXEC);
-    bool ok = fd >= 0 && fsync(fd) == 0;
-    if (HandleValid())
-        handle_->Close();
+    // The new bytes must be on disk before they replace the old file. A
+    // descriptor another stream took (and closed) is opened again by name.
+    const bool held = handle && handle->IsOpen();
+    const int fd = held ? handle->fd.load() : open(file.CStr(), O_WRONLY | O_CLOEXEC);
+    const bool ok = fd >= 0 && fsync(fd) == 0;
+    if (held)
+        handle->Close();
     else if (fd >= 0)
         close(fd);
-    return ok && DurableReplace::Rename(replacement.CStr(), path_.CStr());
+    return ok && DurableReplace::Rename(file.CStr(), target.CStr());
 }
 
 void FileStream::ClearRequest()

@@ -69,7 +69,17 @@ private:
     bool MoveTo(std::uint64_t target);
     void ClearRequest();
     std::uint32_t Transfer(void* data, std::uint32_t length, bool write);
-    bool CloseOwnHandle();
+
+    // A replacing writer's last steps, taken once it let go of the table:
+    // the flush of its temporary file, which then replaces the target.
+    struct PendingReplacement
+    {
+        std::shared_ptr<FileHandle> handle;
+        String file;
+        String target;
+
+        bool Finish() const;
+    };
 
     std::shared_ptr<FileHandle> handle_;
     FileSlot* slot_ = nullptr;

@@ -884,6 +884,8 @@ void Game::Shutdown()
     flightCommands_.reset();
     consoleEffects_.reset();
     GameOptions::Instance().SetPlayer(nullptr);
+    // A damaged profile that held the saving back was this game's.
+    GameOptions::Instance().HoldSaving(false);
     parts_.player = nullptr;
     player_.reset();
     playerHost_.reset();

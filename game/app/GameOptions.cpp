@@ -201,6 +201,8 @@ void GameOptions::ReadOptionValues(ElementAttributes& attributes) const
 
 bool GameOptions::SaveProfile() const
 {
+    if (savingHeld_)
+        return false;
     std::unique_ptr<MemoryStream> stream = WriteProfile();
     if (!stream)
         return false;
@@ -225,19 +227,20 @@ bool GameOptions::LoadProfile() const
     return SaveManager::Instance().LoadProfile();
 }
 
-bool GameOptions::ApplyLoadedProfile()
+std::string GameOptions::ApplyLoadedProfile()
 {
     SaveManager& saves = SaveManager::Instance();
-    saves.ParseLoaded();
-    if (SavePartList* parts = saves.GetParts())
+    if (!saves.ParseLoaded())
+        return saves.GetLoadFault();
+    SavePartList& parts = *saves.GetParts();
+    if (std::none_of(parts.begin(), parts.end(), [](const SavePart& part) { return part.kind == SavePart::kProfile; }))
+        return "it holds no profile";
+    for (SavePart& part : parts)
     {
-        for (SavePart& part : *parts)
-        {
-            if (part.kind == SavePart::kProfile && part.stream)
-                ReadProfile(part.stream.get(), part.format);
-        }
+        if (part.kind == SavePart::kProfile)
+            ReadProfile(part.stream.get(), part.format);
     }
-    return true;
+    return {};
 }
 
 void GameOptions::ResetDefaults()

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 class DataElement;
 class ElementAttributes;
@@ -41,14 +42,20 @@ public:
     // Format 3 reads the chunk form, 4 the XML form; anything else, or a
     // stream that does not load, changes nothing.
     void ReadProfile(Stream* stream, std::int32_t format);
-    // Hands the profile to the save manager as the part of slot 0.
+    // Hands the profile to the save manager as the part of slot 0; false
+    // while saving is held.
     bool SaveProfile() const;
     // Saves when the options changed; true when a save started. A refused
     // save keeps the options marked, so the next frame tries again.
     bool SaveIfChanged();
     bool LoadProfile() const;
-    // Reads every profile part of the load the save manager finished.
-    bool ApplyLoadedProfile();
+    // Reads every profile part of the load the save manager finished. Why
+    // nothing was read, empty when the profile was: the load does not read
+    // whole, or holds no profile.
+    std::string ApplyLoadedProfile();
+    // While held no profile is saved: a damaged one that could not be moved
+    // out of the way stays as it is.
+    void HoldSaving(bool held) { savingHeld_ = held; }
     void ResetDefaults();
 
     std::int32_t languageIndex = -1;
@@ -70,4 +77,5 @@ private:
     KeyBindingScreen* keyBindings_ = nullptr;
     OptionValues* values_ = nullptr;
     Player* player_ = nullptr;
+    bool savingHeld_ = false;
 };

@@ -1,6 +1,7 @@
 #include "game/app/SaveManager.h"
 
 #include "game/app/CampaignList.h"
+#include "game/app/SavePartCheck.h"
 #include "game/app/SlotImage.h"
 #include "game/interface/TranslationTable.h"
 
@@ -9,6 +10,7 @@
 #include "services/PlatformServices.h"
 #include "services/SlotEvent.h"
 #include "services/SlotSaveInfo.h"
+#include "vfs/ResourceManager.h"
 
 #include <cstdio>
 
@@ -115,6 +117,8 @@ bool SaveManager::LoadGame(std::int32_t campaign, std::int32_t chapter, bool aut
         return Refuse("load", slot, "the last load is not closed yet");
     campaign_ = -1;
     chapter_ = -1;
+    loadSlot_ = slot;
+    parseFault_.clear();
     RefreshIndicatorTexts();
     PlatformServices* services = PlatformServices::Instance();
     services->SetSlotMode(campaign != 0 || chapter != 0);
@@ -141,7 +145,16 @@ bool SaveManager::ParseLoaded()
     if (!image_)
         return false;
     SavePartList& parts = NewParts();
-    if (!SlotImage::Read(static_cast<const std::uint8_t*>(loaded_), loadedSize_, parts))
+    parseFault_ = SlotImage::Read(static_cast<const std::uint8_t*>(loaded_), loadedSize_, parts);
+    // Every part reads whole before any is handed out: nothing of a damaged
+    // save reaches the game.
+    for (SavePart& part : parts)
+    {
+        if (!parseFault_.empty())
+            break;
+        parseFault_ = SavePartCheck::FindFault(part);
+    }
+    if (!parseFault_.empty())
         return false;
     for (const SavePart& part : parts)
     {
@@ -152,6 +165,23 @@ bool SaveManager::ParseLoaded()
         }
     }
     return true;
+}
+
+std::string SaveManager::GetLoadFault() const
+{
+    if (!parseFault_.empty())
+        return parseFault_;
+    return LoadedFileExists() ? "it is empty or cannot be read" : "there is no such file";
+}
+
+bool SaveManager::LoadedFileExists() const
+{
+    return GetResourceManager().FileExists(PlatformServices::GetSlotPath(loadSlot_), false);
+}
+
+String SaveManager::GetLoadedFilePath() const
+{
+    return GetResourceManager().GetProviderRootOf(PlatformServices::GetSlotPath(loadSlot_));
 }
 
 bool SaveManager::RequestSlotList()

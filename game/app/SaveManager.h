@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 struct SlotEvent;
@@ -56,8 +57,19 @@ public:
     // Sends the still open image of the last game save again.
     bool ResaveLast();
     // Splits the loaded image into parts and keeps a copy of the first
-    // game-state part.
+    // game-state part. False, with the fault kept for GetLoadFault, for an
+    // image that does not read whole or a part that does not (see
+    // SavePartCheck).
     bool ParseLoaded();
+    // Why the last load gave no parts, once its answer came: its file
+    // missing, empty or unreadable, or the fault ParseLoaded found. Main
+    // thread.
+    std::string GetLoadFault() const;
+    // The last load's slot file is there (its answer may still say it could
+    // not be read). Main thread.
+    bool LoadedFileExists() const;
+    // The last load's slot file as it lies on the disk.
+    String GetLoadedFilePath() const;
     bool RequestSlotList();
     // Read only after the state turned 1.
     const std::vector<std::uint32_t>& GetSlotNumbers() const { return slotNumbers_; }
@@ -129,6 +141,8 @@ private:
     bool Opened(int accepted, const char* request, std::int64_t slot);
 
     std::unique_ptr<MemoryStream> image_;
+    std::uint32_t loadSlot_ = 0;
+    std::string parseFault_;
     std::int32_t campaign_ = 0;
     std::int32_t chapter_ = 0;
     bool autosave_ = false;

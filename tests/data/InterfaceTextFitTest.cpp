@@ -31,6 +31,8 @@
 #include "game/world/ParameterRecordReaders.h"
 #include "game/world/ParameterRecords.h"
 
+#include "core/FormatArgumentWString.h"
+#include "core/PtrVector.h"
 #include "core/String.h"
 #include "core/WString.h"
 #include "ui/FontManager.h"
@@ -303,11 +305,17 @@ TEST_P(InterfaceTextFitTest, EveryNoticeTextFitsItsField)
     {
         std::int32_t screen;
         const char* key;
+        // What the game puts into its {0} and {1}.
+        std::vector<std::string> arguments;
     };
+    // The damaged profile's notice names the file it is kept as and its
+    // folder, as the player's home has it: a long-named one from a second
+    // damaged profile.
     const Notice kNotices[] = {
-        {kContentNotice, "translateTxtSavedGameNotLoaded"},
-        {kContentNotice, "translateXBoxUnknownDownloadableContentDamagedInfoFormat"},
-        {kDeviceNotice, "translateXBoxDeviceUnpluggedInfo"},
+        {kContentNotice, "translateTxtSavedGameNotLoaded", {}},
+        {kContentNotice, "translateXBoxUnknownDownloadableContentDamagedInfoFormat", {}},
+        {kDeviceNotice, "translateXBoxDeviceUnpluggedInfo", {}},
+        {kContentNotice, "translateTxtProfileNotRead", {"slot0.sav.damaged-22", "~/.local/share/Velmora"}},
     };
     manager.Load(kAspect, false);
     for (const Notice& notice : kNotices)
@@ -317,7 +325,12 @@ TEST_P(InterfaceTextFitTest, EveryNoticeTextFitsItsField)
         InterfaceTextField* field = screen->FindTextField(kNoticeField);
         ASSERT_NE(field, nullptr) << notice.screen;
         ASSERT_TRUE(field->IsMultiline()) << notice.screen;
-        field->SetText(Translate(notice.key));
+        PtrVector<FormatArgument> arguments;
+        for (const std::string& argument : notice.arguments)
+            arguments.PushBack(new FormatArgumentWString(WString::FromAscii(String(argument.c_str()))));
+        WString text;
+        WString::Format(text, Translate(notice.key), arguments);
+        field->SetText(text);
         const TextLayout* layout = field->GetLayout();
         ASSERT_NE(layout, nullptr) << notice.key;
         ASSERT_FALSE(layout->GetLines().empty()) << notice.key;

@@ -1,4 +1,5 @@
-// menu-cost <velmora> <cores> <shown s> <minimised s> <exit warning s> <paused s>:
+// menu-cost <velmora> <cores> <shown s> <minimised s> <exit warning s> <paused s>
+//           [<saving s> [<sync delay ms>]]:
 // what velmora's main menu costs when it is left alone, run in the game's
 // demo set folder. The game starts on an X server of its own (1280 x 720)
 // with a fresh home whose app.ini asks for the Low detail, pinned to the
@@ -11,7 +12,10 @@
 // prints the frames that reached the screen (their number, the median and
 // the longest gap between two) and the game's processor time (all its
 // threads, user and system) a minute and as a share of a core, with the
-// machine's load average before and after.
+// machine's load average before and after. The saving span counts the main
+// menu's frames while the console's TestSave saves the game every few
+// seconds; with a sync delay every fsync of the game takes that much longer
+// (SlowSync.cpp, preloaded), as on a slow or busy disk.
 
 #include "support/FramesOnScreen.h"
 #include "support/WatchedProcess.h"
@@ -46,6 +50,8 @@ constexpr int kWidth = 1280;
 constexpr int kHeight = 720;
 constexpr std::chrono::seconds kStartTime{300};
 constexpr std::chrono::seconds kSettleTime{10};
+// Longer than a save takes on a slow disk: the game takes one at a time.
+constexpr std::chrono::seconds kSaveEvery{5};
 // The language choice's German flag, its gold stripe, and the English flag.
 constexpr ScreenRegion kGermanGold{656, 373, 88, 14};
 constexpr ScreenRegion kEnglishFlag{531, 330, 96, 59};
@@ -118,7 +124,7 @@ std::string LoadAverage()
 class MenuCost
 {
 public:
-    MenuCost(const std::string& velmora, const std::string& cores)
+    MenuCost(const std::string& velmora, const std::string& cores, int syncDelayMs)
         : display_(kWidth, kHeight, "menu-cost.xvfb.log"), connection_(display_.Name()), input_(connection_),
           screen_(connection_), manager_(connection_), frames_(display_.Name())
     {
@@ -136,6 +142,11 @@ public:
                               "XDG_DATA_HOME=" + home + "/data",
                               "XDG_CACHE_HOME=" + home + "/cache",
                               "XDG_STATE_HOME=" + home + "/state"};
+        if (syncDelayMs > 0)
+        {
+            launch.environment.push_back(std::string("LD_PRELOAD=") + TOLV_SLOW_SYNC_LIBRARY);
+            launch.environment.push_back("TOLV_SLOW_SYNC_MS=" + std::to_string(syncDelayMs));
+        }
         launch.logFile = "menu-cost.velmora.log";
         if (display_.Started() && connection_.Open() && input_.Available() && frames_.Recording())
             game_ = std::make_unique<WatchedProcess>(launch);
@@ -156,13 +167,21 @@ public:
         });
     }
 
-    void Measure(const std::string& what, int seconds)
+    // With an act, it is done every actEvery meanwhile, from the start.
+    void Measure(const std::string& what, int seconds, const std::function<void()>& act = {},
+                 std::chrono::seconds actEvery = std::chrono::seconds(0))
     {
         std::this_thread::sleep_for(kSettleTime);
         const std::string loadBefore = LoadAverage();
         frames_.Clear();
         const double before = ProcessorSeconds(game_->Pid());
-        std::this_thread::sleep_for(std::chrono::seconds(seconds));
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (act && std::chrono::steady_clock::now() + actEvery < end)
+        {
+            act();
+            std::this_thread::sleep_for(actEvery);
+        }
+        std::this_thread::sleep_until(end);
         const double used = ProcessorSeconds(game_->Pid()) - before;
         const FramesOnScreen::Pace pace = FramesOnScreen::PaceOf(frames_.Times());
         std::printf("%s, %d s (load %s before, %s after):\n", what.c_str(), seconds, loadBefore.c_str(),
@@ -199,6 +218,13 @@ public:
                        [](const GoldenImage::Picture& picture) { return !ShowsTheMainMenu(picture); });
     }
 
+    // The console's TestSave: the game saves its scene as the first
+    // campaign's autosave.
+    void Save() const { input_.EnterConsoleCommand("TestSave"); }
+
+    // The first campaign's autosave is in the player's folder.
+    bool SaveWritten() const { return std::filesystem::exists(home_.PathOf("data/Velmora/slot1000.sav")); }
+
     bool BackToTheMainMenu()
     {
         input_.EnterConsoleCommand("TestScr 1");
@@ -234,16 +260,20 @@ private:
 
 int main(int argc, char** argv)
 {
-    if (argc != 7)
+    if (argc < 7 || argc > 9)
     {
-        std::cerr << "usage: " << argv[0] << " <velmora> <cores> <shown s> <minimised s> <exit warning s> <paused s>\n";
+        std::cerr << "usage: " << argv[0]
+                  << " <velmora> <cores> <shown s> <minimised s> <exit warning s> <paused s> [<saving s> [<sync delay "
+                     "ms>]]\n";
         return 2;
     }
     const int shown = std::atoi(argv[3]);
     const int minimised = std::atoi(argv[4]);
     // The exit warning and the game menu ("Game paused").
     const std::pair<int, int> screens[] = {{8, std::atoi(argv[5])}, {2, std::atoi(argv[6])}};
-    MenuCost cost(argv[1], argv[2]);
+    const int saving = argc > 7 ? std::atoi(argv[7]) : 0;
+    const int syncDelayMs = argc > 8 ? std::atoi(argv[8]) : 0;
+    MenuCost cost(argv[1], argv[2], syncDelayMs);
     if (!cost.Ready())
     {
         std::cerr << "menu-cost: no X server, RECORD extension, XTEST or game program\n";
@@ -256,6 +286,18 @@ int main(int argc, char** argv)
     }
     if (shown > 0)
         cost.Measure("main menu", shown);
+    if (saving > 0)
+    {
+        const std::string slower = syncDelayMs > 0 ? ", each fsync " + std::to_string(syncDelayMs) + " ms longer" : "";
+        const std::string what = "main menu, saving every " + std::to_string(kSaveEvery.count()) + " s" + slower;
+        const auto save = [&cost] { cost.Save(); };
+        cost.Measure(what, saving, save, kSaveEvery);
+        if (!cost.SaveWritten())
+        {
+            std::cerr << "menu-cost: the game wrote no save (see menu-cost.velmora.log)\n";
+            return 1;
+        }
+    }
     if (minimised > 0)
     {
         if (!cost.Minimise())

@@ -8,6 +8,7 @@
 #include "game/app/ScreenWork.h"
 #include "game/app/menus/DisplaySettings.h"
 #include "game/app/mission/MissionSetup.h"
+#include "game/app/saves/DamagedProfile.h"
 #include "game/app/saves/GameStateSaves.h"
 #include "game/app/screens/BriefingActions.h"
 #include "game/app/screens/NoticeActions.h"
@@ -23,6 +24,7 @@
 #include "vfs/ResourceManager.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace
@@ -113,14 +115,23 @@ bool SaveRequests::PollProfile()
         const std::int32_t result = TakeSaveResult();
         if (result == SaveManager::kPending)
             return true;
+        SaveManager& saves = SaveManager::Instance();
+        // No profile at all is a first start; one that is there but does not
+        // read is damaged.
+        std::string refused;
         if (result == SaveManager::kSucceeded)
+            refused = GameOptions::Instance().ApplyLoadedProfile();
+        else if (saves.LoadedFileExists())
+            refused = saves.GetLoadFault();
+        if (result == SaveManager::kSucceeded && refused.empty())
         {
-            GameOptions::Instance().ApplyLoadedProfile();
             state_.displaySettings.ApplyStereoSettings();
             state_.displaySettings.ApplyCinemaSettings();
             state_.displaySettings.RefreshSunLight();
         }
-        SaveManager::Instance().Close();
+        saves.Close();
+        if (!refused.empty())
+            state_.noticeActions.QueueProfileNotice(DamagedProfile::Keep(refused, GameOptions::Instance()));
         state_.profileLoadPending = false;
         state_.registerListeners();
         return true;
@@ -164,12 +175,16 @@ void SaveRequests::FinishSaveLoad(bool loaded)
     const std::int32_t chosenChapter = std::exchange(chapterBeforeSavedGame_, -1);
     // A file that came whole but does not read as a save is damaged: it is
     // refused before the running scene is cleared for it.
-    if (loaded && SaveManager::Instance().ParseLoaded())
+    if (loaded)
     {
-        state_.missionSetup.Reset();
-        if (!state_.missionSetup.SetupMission(MissionSetup::kFromSave, state_.campaign, false))
-            state_.missionSetup.ReturnToMenuScene();
-        return;
+        if (SaveManager::Instance().ParseLoaded())
+        {
+            state_.missionSetup.Reset();
+            if (!state_.missionSetup.SetupMission(MissionSetup::kFromSave, state_.campaign, false))
+                state_.missionSetup.ReturnToMenuScene();
+            return;
+        }
+        ReportRefusedLoad();
     }
     if (state_.inChapter)
     {
@@ -187,6 +202,14 @@ void SaveRequests::FinishSaveLoad(bool loaded)
             returnScreen = askedFrom;
     }
     state_.noticeActions.ShowSaveLoadFailedNotice(returnScreen);
+}
+
+void SaveRequests::ReportRefusedLoad()
+{
+    const SaveManager& saves = SaveManager::Instance();
+    const bool exists = saves.LoadedFileExists();
+    std::fprintf(stderr, "Saved game [%s] not loaded: %s%s\n", saves.GetLoadedFilePath().CStr(),
+                 saves.GetLoadFault().c_str(), exists ? "; the file is kept as it is" : "");
 }
 
 bool SaveRequests::LoadStateFile(const String& path, bool fullState)
@@ -232,6 +255,8 @@ bool SaveRequests::PollSaveLoad()
     if (result == SaveManager::kPending)
         return true;
     state_.saveLoadPending = false;
+    if (result != SaveManager::kSucceeded)
+        ReportRefusedLoad();
     // The loaded bytes are parsed before the manager lets them go.
     FinishSaveLoad(result == SaveManager::kSucceeded);
     // The saved chapter is known once its game has loaded: the briefing

@@ -88,6 +88,9 @@ private:
     void StartSaveLoad(std::int32_t chapter, bool autosave);
     // True when it asked for the list.
     bool RequestWantedSlotList();
+    // The line on stderr (and so in the log) that names the save the last
+    // load could not take, and why.
+    static void ReportRefusedLoad();
 
     State state_;
     bool slotListWanted_ = false;

@@ -21,6 +21,8 @@
 #include "core/PtrVector.h"
 #include "services/PlatformServices.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace
@@ -36,7 +38,31 @@ namespace
     // The storage-removed notice waits while the dialog screen shows.
     constexpr std::int32_t kGameDialogScreen = 30;
     constexpr const char* kGameSaveLoadFailedKey = "translateTxtSavedGameNotLoaded";
+    constexpr const char* kGameProfileNotReadKey = "translateTxtProfileNotRead";
     constexpr const char* kGameUnknownDamagedContentKey = "translateXBoxUnknownDownloadableContentDamagedInfoFormat";
+
+    // A folder as the player knows it: one slash between names, and the
+    // home folder as "~".
+    std::string GameFolderForPlayer(std::string folder)
+    {
+        folder.erase(std::unique(folder.begin(), folder.end(), [](char a, char b) { return a == '/' && b == '/'; }),
+                     folder.end());
+        const char* variable = std::getenv("HOME");
+        std::string home = variable != nullptr ? variable : "";
+        while (!home.empty() && home.back() == '/')
+            home.pop_back();
+        const std::size_t length = home.size();
+        if (length > 0 && folder.compare(0, length, home) == 0 && (folder.size() == length || folder[length] == '/'))
+            return "~" + folder.substr(length);
+        return folder;
+    }
+
+    WString GameWideOfUtf8(const std::string& text)
+    {
+        WString wide;
+        wide.AssignUtf8(text.data(), static_cast<std::uint32_t>(text.size()));
+        return wide;
+    }
 } // namespace
 
 void NoticeActions::Handle(std::int32_t action)
@@ -67,6 +93,7 @@ void NoticeActions::Handle(std::int32_t action)
 void NoticeActions::ShowPending()
 {
     AnswerPlatformNotices();
+    ShowProfileNotice();
     ShowNextDamagedContent();
     if (state_.notices.listeners.achievementEvent.exchange(0, std::memory_order_acq_rel) != 0 && state_.inChapter)
     {
@@ -195,5 +222,38 @@ void NoticeActions::ShowSaveLoadFailedNotice(std::int32_t returnScreen)
     state_.notices.damagedContentNotice.shown = true;
     state_.notices.damagedContentNotice.returnScreen = returnScreen;
     field->SetText(Translate(kGameSaveLoadFailedKey));
+    state_.showScreen(kGameDamagedContentScreen, true);
+}
+
+void NoticeActions::QueueProfileNotice(const std::string& keptFile)
+{
+    profileNoticeFile_ = keptFile;
+}
+
+void NoticeActions::ShowProfileNotice()
+{
+    const std::int32_t current = state_.currentScreenId();
+    if (profileNoticeFile_.empty() || (current != ScreenId::kMainMenu && current != ScreenId::kPadMainMenu) ||
+        state_.notices.damagedContentNotice.shown)
+        return;
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDamagedContentScreen);
+    InterfaceTextField* field = screen ? screen->FindTextField(kNoticeField) : nullptr;
+    if (!field)
+        return;
+    const std::size_t slash = profileNoticeFile_.rfind('/');
+    const std::string name = slash == std::string::npos ? profileNoticeFile_ : profileNoticeFile_.substr(slash + 1);
+    const std::string folder =
+        slash == std::string::npos ? std::string(".") : GameFolderForPlayer(profileNoticeFile_.substr(0, slash));
+    profileNoticeFile_.clear();
+    PtrVector<FormatArgument> arguments;
+    arguments.PushBack(new FormatArgumentWString(GameWideOfUtf8(name)));
+    arguments.PushBack(new FormatArgumentWString(GameWideOfUtf8(folder)));
+    WString text;
+    WString::Format(text, Translate(kGameProfileNotReadKey), arguments);
+    field->SetText(text);
+    state_.notices.spaceNotice.Clear();
+    state_.notices.deviceNotice.Clear();
+    state_.notices.damagedContentNotice.shown = true;
+    state_.notices.damagedContentNotice.returnScreen = current;
     state_.showScreen(kGameDamagedContentScreen, true);
 }

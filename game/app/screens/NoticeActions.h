@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,7 +56,14 @@ public:
     // A saved game that would not load: the one-button notice saying so,
     // closing to returnScreen.
     void ShowSaveLoadFailedNotice(std::int32_t returnScreen);
+    // The notice that the player's settings could not be read and the
+    // defaults are used, naming the file on the disk the damaged profile is
+    // kept as; it shows once the main menu does, in the language chosen by
+    // then.
+    void QueueProfileNotice(const std::string& keptFile);
+    void ShowProfileNotice();
 
 private:
     State state_;
+    std::string profileNoticeFile_;
 };

@@ -1,4 +1,6 @@
 #include "support/EventRecorder.h"
+#include "support/LogicStreamBytes.h"
+#include "support/ParameterFileWriter.h"
 #include "support/SaveFolderSandbox.h"
 
 #include "game/app/GameOptions.h"
@@ -34,6 +36,22 @@ namespace
     {
         const auto* data = static_cast<const char*>(part.stream->GetData());
         return std::string(data, data + part.stream->Size());
+    }
+
+    // A whole part of that kind, told apart by the name: a logic stream
+    // whose one node has the name, or a game state whose GAME element does.
+    std::string WholePart(std::int32_t kind, const std::string& name)
+    {
+        if (kind != SavePart::kLogic)
+        {
+            const std::vector<std::uint8_t> state = WriteParameterDocument({{"GAME", {{"name", name}}}}, false);
+            return std::string(state.begin(), state.end());
+        }
+        LogicStreamBytes logic;
+        logic.Header(1001).Int(1).NodeHead(name, 1, 0, false);
+        // No conditions or actions; no timers, storages or quests.
+        logic.Int(0).Int(0).Int(0).Int(0).Int(0);
+        return std::string(logic.Bytes().begin(), logic.Bytes().end());
     }
 
     // The real platform services on a temporary save folder.
@@ -76,8 +94,9 @@ namespace
             return Finished([&] {
                 SaveManager& saves = SaveManager::Instance();
                 SavePartList& list = saves.NewParts();
-                for (const auto& [kind, bytes] : parts)
-                    list.push_back(SavePart{kind, kind == SavePart::kLogic ? PT_BINARY : PT_BML, SaveTestStream(bytes)});
+                for (const auto& [kind, name] : parts)
+                    list.push_back(SavePart{kind, kind == SavePart::kLogic ? PT_BINARY : PT_BML,
+                                            SaveTestStream(WholePart(kind, name))});
                 return saves.Save(campaign, chapter, autosave);
             });
         }
@@ -107,14 +126,16 @@ TEST_F(SaveManagerTest, SavesGoToTheirSlotsAndLoadBackAsParts)
     Done();
     ASSERT_EQ(SaveParts(2, 5, true, {{SavePart::kLogic, "auto"}}), SaveManager::kSucceeded);
     Done();
-    EXPECT_EQ(ReadFile(SavePath("slot2005.sav")).size(), 12u + 12u + 3u + 12u + 5u);
+    // Header, two parts with their headers, and the digest.
+    EXPECT_EQ(ReadFile(SavePath("slot2005.sav")).size(), 12u + 12u + WholePart(SavePart::kLogic, "abc").size() + 12u +
+                                                             WholePart(SavePart::kGameState, "state").size() + 8u);
     EXPECT_EQ(ReadFile(SavePath("slot2000.sav")).substr(0, 4), "VLMS");
 
     ASSERT_EQ(Finished([&] { return saves.LoadGame(2, 5, false); }), SaveManager::kSucceeded);
     ASSERT_TRUE(saves.ParseLoaded());
     ASSERT_EQ(saves.GetParts()->size(), 2u);
     EXPECT_EQ((*saves.GetParts())[0].kind, SavePart::kLogic);
-    EXPECT_EQ(SavedPartBytes((*saves.GetParts())[0]), "abc");
+    EXPECT_EQ(SavedPartBytes((*saves.GetParts())[0]), WholePart(SavePart::kLogic, "abc"));
     EXPECT_EQ((*saves.GetParts())[1].format, PT_BML);
     Done();
 
@@ -127,7 +148,7 @@ TEST_F(SaveManagerTest, SavesGoToTheirSlotsAndLoadBackAsParts)
     std::uint32_t length = 0;
     std::int32_t format = 0;
     ASSERT_TRUE(saves.GetRetainedState(bytes, length, format));
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), length), "state");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(bytes), length), WholePart(SavePart::kGameState, "state"));
     EXPECT_EQ(format, PT_BML);
 
     ASSERT_EQ(Finished([&] { return saves.RequestSlotList(); }), SaveManager::kSucceeded);
@@ -142,11 +163,14 @@ TEST_F(SaveManagerTest, AMissingOrDamagedSlotEndsInFailure)
     SaveManager& saves = SaveManager::Instance();
     EXPECT_EQ(Finished([&] { return saves.LoadGame(4, 1, false); }), SaveManager::kFailed);
     EXPECT_NE(saves.GetError(), 0);
+    EXPECT_EQ(saves.GetLoadFault(), "there is no such file");
     Done();
 
     WriteFile(SavePath("slot4001.sav"), std::string("VLMS\xB7\x0B\0\0\0\0\0\0", 12));
     ASSERT_EQ(Finished([&] { return saves.LoadGame(4, 1, false); }), SaveManager::kSucceeded);
     EXPECT_FALSE(saves.ParseLoaded());
+    EXPECT_EQ(saves.GetLoadFault(), "it is of version 2999, which this game does not read");
+    EXPECT_EQ(saves.GetLoadedFilePath().CStr(), SavePath("slot4001.sav"));
     Done();
 }
 
@@ -177,7 +201,7 @@ TEST_F(SaveManagerTest, TheNextRequestStartsAsSoonAsTheAnswerIsTakenAndNotBefore
     ASSERT_EQ(WaitForAnswer(), SaveManager::kSucceeded);
     ASSERT_TRUE(saves.ParseLoaded());
     ASSERT_EQ(saves.GetParts()->size(), 1u);
-    EXPECT_EQ(SavedPartBytes((*saves.GetParts())[0]), "first");
+    EXPECT_EQ(SavedPartBytes((*saves.GetParts())[0]), WholePart(SavePart::kLogic, "first"));
     Done();
     EXPECT_EQ(SaveParts(1, 2, false, {{SavePart::kLogic, "second"}}), SaveManager::kSucceeded);
     Done();
@@ -200,7 +224,7 @@ TEST_F(SaveManagerTest, TheProfileRoundTripsThroughSlotZero)
     options.invert = 0;
     options.mouseSensitivity = 0.5f;
     ASSERT_EQ(Finished([&] { return options.LoadProfile(); }), SaveManager::kSucceeded);
-    EXPECT_TRUE(options.ApplyLoadedProfile());
+    EXPECT_EQ(options.ApplyLoadedProfile(), "");
     Done();
     EXPECT_EQ(options.invert, 1);
     EXPECT_FLOAT_EQ(options.mouseSensitivity, 0.25f);
