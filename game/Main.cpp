@@ -159,7 +159,11 @@ int main(int argc, char** argv)
     Application& app = Application::Instance();
     // Without a window nothing could ever ask the loop to end.
     app.SetScreenRequired(true);
-    if (!app.Create(kGameName, GameFlags(), kGameSettings, nullptr))
+    const bool created = app.Create(kGameName, GameFlags(), kGameSettings, nullptr);
+    // Also for a start that failed: the lines of the start-up, the failure
+    // among them, wait for it.
+    OpenLogFile();
+    if (!created)
     {
         const std::string& failure = app.GetStartFailure();
         std::fprintf(stderr, "velmora: the engine did not start%s%s\n", failure.empty() ? "" : ": ",
@@ -170,7 +174,6 @@ int main(int argc, char** argv)
         SDL_Quit();
         return 1;
     }
-    OpenLogFile();
     Window* main = app.GetWindow(0);
 
     WindowIcon icon(String("Velm_Icon.ico"), 0, 0);
