@@ -16,6 +16,7 @@
 #include "core/String.h"
 #include "core/SystemInfo.h"
 #include "platform/DebugOutput.h"
+#include "platform/StopSignals.h"
 #include "render/Renderer.h"
 #include "sound/SoundManager.h"
 #include "vfs/SpecialFolders.h"
@@ -140,6 +141,9 @@ int main(int argc, char** argv)
 {
     // A player who starts the game from a desktop sees no terminal.
     DebugOutput::CopyStandardError();
+    // Before the splash: a stop in any state ends the game.
+    if (!StopSignals::Install("velmora"))
+        std::fprintf(stderr, "velmora: SIGTERM and SIGINT cannot be watched: they end the game at once\n");
     const Options options = ReadOptions(argc, argv);
     if (!options.valid)
     {
@@ -209,5 +213,8 @@ int main(int argc, char** argv)
     StopEngine(app);
     Game::DestroyInstance();
     SDL_Quit();
+    // One stopped by a signal as the signal would have ended it.
+    if (const int stop = StopSignals::Received(); stop != 0)
+        StopSignals::EndStopped(stop);
     return status;
 }

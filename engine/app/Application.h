@@ -151,7 +151,7 @@ public:
 private:
     static void CheckFlagBit(std::size_t bit);
     // Input, system events and window queues of one frame; false when the
-    // main window asked to close.
+    // main window asked to close or a stop signal came.
     bool RunFrameInput(float dt);
     bool OwnsHandle(const void* handle) const;
 
