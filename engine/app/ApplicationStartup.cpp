@@ -23,7 +23,9 @@
 #include "dal/DAL_Types.h"
 #include "input/InputManager.h"
 #include "particles/ParticleEffectSystem.h"
+#include "platform/DebugOutput.h"
 #include "platform/SdlVideoHold.h"
+#include "platform/x11/DisplayLoss.h"
 #include "render/ComputeProgramManager.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
@@ -164,6 +166,9 @@ bool Application::Start(const MonitorInfo* monitor)
     {
         Record("SdlVideoHold");
         videoHold_ = std::make_unique<SdlVideoHold>();
+        // After SDL's start, which may set a handler of its own.
+        if (videoHold_->IsHeld())
+            DisplayLoss::InstallHandler(GetSystemInfo().GetApplicationName().CStr(), &DebugOutput::WriteAtOnce);
     }
 
     Record("EnumerateMonitors");
