@@ -13,8 +13,9 @@
 namespace StopSignals
 {
     // Within the two seconds a desktop's or a shell's stop waits before it
-    // kills, with room for a large process to go on a busy machine.
-    constexpr std::chrono::milliseconds kDeadline{1000};
+    // kills, with room for a large process to go on a busy machine, which
+    // took up to two seconds more after its end.
+    constexpr std::chrono::milliseconds kDeadline{500};
 
     // Installs the handlers, in place of SDL's own, which only queue an
     // event that a busy program never reads, and starts the thread that
