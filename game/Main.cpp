@@ -16,6 +16,7 @@
 #include "core/String.h"
 #include "core/SystemInfo.h"
 #include "platform/DebugOutput.h"
+#include "platform/StopSignals.h"
 #include "render/Renderer.h"
 #include "sound/SoundManager.h"
 #include "vfs/SpecialFolders.h"
@@ -140,6 +141,9 @@ int main(int argc, char** argv)
 {
     // A player who starts the game from a desktop sees no terminal.
     DebugOutput::CopyStandardError();
+    // Before the splash: a stop in any state ends the game.
+    if (!StopSignals::Install("velmora"))
+        std::fprintf(stderr, "velmora: SIGTERM and SIGINT cannot be watched: they end the game at once\n");
     const Options options = ReadOptions(argc, argv);
     if (!options.valid)
     {
@@ -159,7 +163,11 @@ int main(int argc, char** argv)
     Application& app = Application::Instance();
     // Without a window nothing could ever ask the loop to end.
     app.SetScreenRequired(true);
-    if (!app.Create(kGameName, GameFlags(), kGameSettings, nullptr))
+    const bool created = app.Create(kGameName, GameFlags(), kGameSettings, nullptr);
+    // Also for a start that failed: the lines of the start-up, the failure
+    // among them, wait for it.
+    OpenLogFile();
+    if (!created)
     {
         const std::string& failure = app.GetStartFailure();
         std::fprintf(stderr, "velmora: the engine did not start%s%s\n", failure.empty() ? "" : ": ",
@@ -170,7 +178,6 @@ int main(int argc, char** argv)
         SDL_Quit();
         return 1;
     }
-    OpenLogFile();
     Window* main = app.GetWindow(0);
 
     WindowIcon icon(String("Velm_Icon.ico"), 0, 0);
@@ -206,5 +213,8 @@ int main(int argc, char** argv)
     StopEngine(app);
     Game::DestroyInstance();
     SDL_Quit();
+    // One stopped by a signal as the signal would have ended it.
+    if (const int stop = StopSignals::Received(); stop != 0)
+        StopSignals::EndStopped(stop);
     return status;
 }

@@ -7,6 +7,7 @@
 #include "app/WindowProcedure.h"
 #include "core/SystemInfo.h"
 #include "input/InputManager.h"
+#include "platform/StopSignals.h"
 #include "ui/GuiManager.h"
 
 #include <SDL.h>
@@ -82,6 +83,9 @@ bool Application::Run()
 
 bool Application::RunFrameInput(float dt)
 {
+    // A stop signal ends the program's loop as a closed main window does.
+    if (StopSignals::Received() != 0)
+        return false;
     if (InputManager* input = GetInputManager())
         input->Update(dt);
     if (!TestFlag(kFlagNoMessages) && !ProcessMessages())

@@ -151,7 +151,7 @@ public:
 private:
     static void CheckFlagBit(std::size_t bit);
     // Input, system events and window queues of one frame; false when the
-    // main window asked to close.
+    // main window asked to close or a stop signal came.
     bool RunFrameInput(float dt);
     bool OwnsHandle(const void* handle) const;
 
@@ -162,6 +162,14 @@ private:
     void StartServices();
     // The list's record at setting 8, else the given monitor.
     const MonitorInfo* ChooseMonitor(const MonitorInfo* monitor);
+    // A window size larger than the monitor is brought within it, with a
+    // line on stderr naming the settings and the files they came from.
+    void FitWindowToMonitor(const MonitorInfo* monitor);
+    // "ScreenWidth 1280 of [file]", or without the file where no file gave it.
+    std::string SizeSettingOrigin(std::int32_t setting, const char* key) const;
+    // " (the window's size is ...)" where a settings file gave it, for a
+    // failure to make the window; empty otherwise.
+    std::string WindowSizeOrigin() const;
     void ApplySystemModes();
     void AdoptExternalWindows(const MonitorInfo* monitor);
     std::int32_t WindowStyleFlags() const;

@@ -4,52 +4,90 @@
 
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
+#include "vfs/ResourceManager.h"
 
 #include "core/DataReader.h"
+#include "core/DataValue.h"
 #include "core/DataWriter.h"
 #include "core/SystemInfo.h"
+#include "core/ValueText.h"
 
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <utility>
 
 namespace
 {
     constexpr const char* kFileName = "app.ini";
 
-    // The keys an element name can stand for; names match exactly.
-    enum class IniKey
-    {
-        None,
-        ScreenWidth,
-        ScreenHeight,
-        Stereo3D,
-        FullScreen,
-        VSync,
-        AdapterIndex,
-        SoundBackEnd,
-        Quality,
-        HdrKind,
+    constexpr std::int64_t kIniInt32Lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kIniInt32Highest = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t kIniNoSetting = 0;
+    constexpr std::size_t kIniNoFlag = 32;
+} // namespace
+
+// A key's name, the type its value is read as, the setting or flag bit it
+// goes to and the values it takes.
+struct IniKeyInfo
+{
+    const char* name;
+    ValueType type;
+    std::int32_t setting;
+    std::size_t flag;
+    std::int64_t lowest;
+    std::int64_t highest;
+};
+
+namespace
+{
+    constexpr IniKeyInfo kIniKeys[] = {
+        {"ScreenWidth", ValueType::U32, ApplicationSettings::kScreenWidthSetting, kIniNoFlag, 0,
+         ApplicationSettings::kLargestScreenSide},
+        {"ScreenHeight", ValueType::U32, ApplicationSettings::kScreenHeightSetting, kIniNoFlag, 0,
+         ApplicationSettings::kLargestScreenSide},
+        {"Stereo3D", ValueType::U32, ApplicationSettings::kStereoModeSetting, kIniNoFlag, 0, kIniInt32Highest},
+        {"FullScreen", ValueType::BOL, kIniNoSetting, ApplicationSettings::kFullScreenFlag, 0, 1},
+        {"VSync", ValueType::BOL, kIniNoSetting, ApplicationSettings::kVSyncFlag, 0, 1},
+        {"AdapterIndex", ValueType::I32, ApplicationSettings::kAdapterSetting, kIniNoFlag, kIniInt32Lowest,
+         kIniInt32Highest},
+        {"SoundBackEnd", ValueType::I32, ApplicationSettings::kSoundBackEndSetting, kIniNoFlag, kIniInt32Lowest,
+         kIniInt32Highest},
+        {"Quality", ValueType::I32, ApplicationSettings::kQualitySetting, kIniNoFlag, kIniInt32Lowest,
+         kIniInt32Highest},
+        {"HDRKind", ValueType::I32, ApplicationSettings::kHdrKindSetting, kIniNoFlag, kIniInt32Lowest,
+         kIniInt32Highest},
     };
 
-    IniKey KeyOf(const char* name)
+    // Names match exactly.
+    const IniKeyInfo* IniKeyOf(const char* name)
     {
-        static constexpr struct
-        {
-            const char* name;
-            IniKey key;
-        } kKeys[] = {
-            {"ScreenWidth", IniKey::ScreenWidth}, {"ScreenHeight", IniKey::ScreenHeight},
-            {"Stereo3D", IniKey::Stereo3D},       {"FullScreen", IniKey::FullScreen},
-            {"VSync", IniKey::VSync},             {"AdapterIndex", IniKey::AdapterIndex},
-            {"SoundBackEnd", IniKey::SoundBackEnd}, {"Quality", IniKey::Quality},
-            {"HDRKind", IniKey::HdrKind},
-        };
-        for (const auto& entry : kKeys)
+        for (const auto& entry : kIniKeys)
         {
             if (std::strcmp(entry.name, name) == 0)
-                return entry.key;
+                return &entry;
         }
-        return IniKey::None;
+        return nullptr;
+    }
+
+    // The value's bytes read as the key's type, whatever the type the file
+    // gave it.
+    std::int64_t IniNumber(const DataValue& value, ValueType type)
+    {
+        return type == ValueType::U32 ? std::int64_t{value.GetU32()} : std::int64_t{value.GetI32()};
+    }
+
+    std::string IniValueText(const DataValue& value)
+    {
+        const String& text = value.GetStringValue();
+        return QuotedValueText({text.CStr(), text.Length()});
+    }
+
+    // The file as the player finds it on disk, else as the game names it.
+    std::string IniFileName(const String& path)
+    {
+        const String physical = GetResourceManager().GetPhysicalPath(path);
+        return physical.IsEmpty() ? path.CStr() : physical.CStr();
     }
 
     void WriteEmptyElement(DataWriter& writer, const char* name)
@@ -67,7 +105,7 @@ namespace
         (writer.*write)("value", value);
         writer.EndElement();
     }
-}
+} // namespace
 
 bool ApplicationSettings::ReadIni(const String& path)
 {
@@ -77,7 +115,7 @@ bool ApplicationSettings::ReadIni(const String& path)
     if (!reader)
         return false;
     SystemInfo& info = GetSystemInfo();
-    IniKey key = IniKey::None;
+    const IniKeyInfo* key = nullptr;
     while (reader->Next())
     {
         switch (reader->GetNodeType())
@@ -86,7 +124,7 @@ bool ApplicationSettings::ReadIni(const String& path)
         case DataPullNode::kElement:
         {
             const char* name = reader->GetName()->GetName().CStr();
-            key = KeyOf(name);
+            key = IniKeyOf(name);
             if (std::strcmp(name, "GameLite") == 0)
                 info.SetFlag(kGameLiteInfoFlag, true);
             else if (std::strcmp(name, "FinalBuild") == 0)
@@ -94,30 +132,48 @@ bool ApplicationSettings::ReadIni(const String& path)
             break;
         }
         case DataPullNode::kAttribute:
-        {
             // Any attribute counts, its bytes read as the key's type.
-            const DataValue& value = *reader->GetValue();
-            switch (key)
-            {
-            case IniKey::ScreenWidth: settings_[kScreenWidthSetting] = static_cast<std::int32_t>(value.GetU32()); break;
-            case IniKey::ScreenHeight:
-                settings_[kScreenHeightSetting] = static_cast<std::int32_t>(value.GetU32());
-                break;
-            case IniKey::Stereo3D: settings_[kStereoModeSetting] = static_cast<std::int32_t>(value.GetU32()); break;
-            case IniKey::FullScreen: flags_.set(kFullScreenFlag, value.GetBool()); break;
-            case IniKey::VSync: flags_.set(kVSyncFlag, value.GetBool()); break;
-            case IniKey::AdapterIndex: settings_[kAdapterSetting] = value.GetI32(); break;
-            case IniKey::SoundBackEnd: settings_[kSoundBackEndSetting] = value.GetI32(); break;
-            case IniKey::Quality: settings_[kQualitySetting] = value.GetI32(); break;
-            case IniKey::HdrKind: settings_[kHdrKindSetting] = value.GetI32(); break;
-            case IniKey::None: break;
-            }
+            if (key != nullptr)
+                TakeValue(*key, *reader->GetValue(), path);
             break;
-        }
         default: break;
         }
     }
+    const std::string failure = reader->GetFailure();
+    if (!failure.empty())
+        std::fprintf(stderr, "Settings file [%s] not read: %s; the settings before it are kept\n",
+                     IniFileName(path).c_str(), failure.c_str());
     return true;
+}
+
+void ApplicationSettings::TakeValue(const IniKeyInfo& key, const DataValue& value, const String& path)
+{
+    if (key.type == ValueType::BOL)
+    {
+        flags_.set(key.flag, value.GetBool());
+        return;
+    }
+    const std::int64_t number = IniNumber(value, key.type);
+    if (value.fitsType && number >= key.lowest && number <= key.highest)
+    {
+        settings_[key.setting] = static_cast<std::int32_t>(number);
+        sources_[key.setting] = IniFileName(path);
+        return;
+    }
+    // The file's own number, as far as it reads, tells the player what
+    // was wrong with it.
+    const auto held = settings_.find(key.setting);
+    const std::string kept =
+        held != settings_.end() ? "it stays " + std::to_string(held->second) : "the default is used";
+    std::fprintf(stderr, "Settings file [%s]: %s %s is out of range (%lld to %lld); %s\n", IniFileName(path).c_str(),
+                 key.name, IniValueText(value).c_str(), static_cast<long long>(key.lowest),
+                 static_cast<long long>(key.highest), kept.c_str());
+}
+
+std::string ApplicationSettings::SourceOf(std::int32_t setting) const
+{
+    const auto found = sources_.find(setting);
+    return found != sources_.end() ? found->second : std::string();
 }
 
 bool ApplicationSettings::WriteIni(const String& path)

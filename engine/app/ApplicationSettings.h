@@ -7,6 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <string>
+
+class DataValue;
+struct IniKeyInfo;
 
 // The player-adjustable start-up settings in "app.ini": screen size, stereo
 // mode, adapter, full screen, vertical sync, the sound back end and the
@@ -33,6 +37,9 @@ public:
     // Written only when the settings hold them, as the sound back end.
     static constexpr std::int32_t kHdrKindSetting = ApplicationSetting::kHdrKind;
     static constexpr std::int32_t kQualitySetting = ApplicationSetting::kQuality;
+    // A screen size beyond this in either direction is no size any
+    // display or GL driver takes: the file's value is refused.
+    static constexpr std::int64_t kLargestScreenSide = 16384;
     // SystemInfo flags that the file can only ever set.
     static constexpr std::size_t kGameLiteInfoFlag = 10;
     static constexpr std::size_t kFinalBuildInfoFlag = 11;
@@ -40,7 +47,11 @@ public:
     ApplicationSettings(FlagWord& flags, SettingsMap& settings) : flags_(flags), settings_(settings) {}
 
     // False for an empty path or a document that cannot be opened; true
-    // otherwise, also when it holds no known key.
+    // otherwise, also when it holds no known key. A value that does not fit
+    // its key (a number beyond the key's type or range) is refused with a
+    // line on stderr naming the file, key, value and range, and the setting
+    // keeps what it held; so is a document that does not read whole, all of
+    // it.
     bool ReadIni(const String& path);
     // Writes the next version; false, with the version kept, when no writer
     // can be opened, and false when the document is refused or the written
@@ -55,9 +66,15 @@ public:
     bool SaveInstalledIni();
 
     std::uint32_t GetSaveCount() const { return saveCount_; }
+    // The file the setting was last taken from, as its line names it; empty
+    // when no file gave it.
+    std::string SourceOf(std::int32_t setting) const;
 
 private:
+    void TakeValue(const IniKeyInfo& key, const DataValue& value, const String& path);
+
     FlagWord& flags_;
     SettingsMap& settings_;
+    std::map<std::int32_t, std::string> sources_;
     std::uint32_t saveCount_ = 0;
 };

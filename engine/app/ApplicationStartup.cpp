@@ -23,7 +23,9 @@
 #include "dal/DAL_Types.h"
 #include "input/InputManager.h"
 #include "particles/ParticleEffectSystem.h"
+#include "platform/DebugOutput.h"
 #include "platform/SdlVideoHold.h"
+#include "platform/x11/DisplayLoss.h"
 #include "render/ComputeProgramManager.h"
 #include "render/MaterialManager.h"
 #include "render/Renderer.h"
@@ -35,9 +37,9 @@
 #include "script/ExpressionParser.h"
 #include "script/PropertyPoolHost.h"
 #include "script/ScriptManager.h"
+#include "script/StateMachineManager.h"
 #include "script/blocks/BlockCatalog.h"
 #include "script/blocks/BlockFactory.h"
-#include "script/StateMachineManager.h"
 #include "services/HttpFileScheme.h"
 #include "services/NetManager.h"
 #include "services/OnlineService.h"
@@ -51,6 +53,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace
@@ -162,6 +166,9 @@ bool Application::Start(const MonitorInfo* monitor)
     {
         Record("SdlVideoHold");
         videoHold_ = std::make_unique<SdlVideoHold>();
+        // After SDL's start, which may set a handler of its own.
+        if (videoHold_->IsHeld())
+            DisplayLoss::InstallHandler(GetSystemInfo().GetApplicationName().CStr(), &DebugOutput::WriteAtOnce);
     }
 
     Record("EnumerateMonitors");
@@ -266,6 +273,7 @@ void Application::StartServices()
 bool Application::CreateSubsystems(const MonitorInfo* monitor)
 {
     monitor = ChooseMonitor(monitor);
+    FitWindowToMonitor(monitor);
     ApplySystemModes();
     AdoptExternalWindows(monitor);
     const std::int32_t styleFlags = WindowStyleFlags();
@@ -278,7 +286,7 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
         CreateMainWindow(monitor, styleFlags);
     if (screenRequired_ && !HasMainWindow())
     {
-        startFailure_ = "no window could be made: " + DisplayFailure();
+        startFailure_ = "no window could be made: " + DisplayFailure() + WindowSizeOrigin();
         return false;
     }
 
@@ -310,7 +318,7 @@ bool Application::CreateSubsystems(const MonitorInfo* monitor)
         CreateRenderDevice(monitor, styleFlags);
         if (screenRequired_ && !GetRenderDevice())
         {
-            startFailure_ = "no OpenGL context could be made for the window: " + DisplayFailure();
+            startFailure_ = "no OpenGL context could be made for the window: " + DisplayFailure() + WindowSizeOrigin();
             return false;
         }
     }
@@ -347,6 +355,43 @@ const MonitorInfo* Application::ChooseMonitor(const MonitorInfo* monitor)
     if (IsListed(monitors, monitor))
         settings_[Setting::kAdapter] = static_cast<std::int32_t>(monitor - monitors->data());
     return monitor;
+}
+
+std::string Application::SizeSettingOrigin(std::int32_t setting, const char* key) const
+{
+    const std::string file = settingsFile_.SourceOf(setting);
+    const auto value = settings_.find(setting);
+    const std::string number = value != settings_.end() ? std::to_string(value->second) : std::string("0");
+    return file.empty() ? std::string(key) + " " + number : std::string(key) + " " + number + " of [" + file + "]";
+}
+
+std::string Application::WindowSizeOrigin() const
+{
+    if (settingsFile_.SourceOf(Setting::kWidth).empty() && settingsFile_.SourceOf(Setting::kHeight).empty())
+        return {};
+    return " (the window's size is " + SizeSettingOrigin(Setting::kWidth, "ScreenWidth") + " and " +
+           SizeSettingOrigin(Setting::kHeight, "ScreenHeight") + ")";
+}
+
+// A window larger than its display cannot be seen whole, and the GL driver
+// may refuse or fail on a size far beyond it.
+void Application::FitWindowToMonitor(const MonitorInfo* monitor)
+{
+    const std::int32_t width = settings_[Setting::kWidth];
+    const std::int32_t height = settings_[Setting::kHeight];
+    // One size alone leaves the default size, which fits; without a window
+    // the device draws off screen at any size.
+    if (TestFlag(Flag::kNoMainWindow) || !monitor || monitor->width <= 0 || monitor->height <= 0 || width == 0 ||
+        height == 0 || (width <= monitor->width && height <= monitor->height))
+        return;
+    const std::int32_t fittedWidth = std::min(width, monitor->width);
+    const std::int32_t fittedHeight = std::min(height, monitor->height);
+    std::fprintf(stderr, "The window's size, %s and %s, is larger than the display's %dx%d: the window is made %dx%d\n",
+                 SizeSettingOrigin(Setting::kWidth, "ScreenWidth").c_str(),
+                 SizeSettingOrigin(Setting::kHeight, "ScreenHeight").c_str(), monitor->width, monitor->height,
+                 fittedWidth, fittedHeight);
+    settings_[Setting::kWidth] = fittedWidth;
+    settings_[Setting::kHeight] = fittedHeight;
 }
 
 void Application::ApplySystemModes()

@@ -38,9 +38,10 @@ namespace
         return std::clamp<std::int64_t>(std::strtoll(text, nullptr, 10), lowest, highest);
     }
 
-    std::int64_t ParseInt32(const char* text)
+    template <typename T>
+    T ParseSignedOf(const char* text)
     {
-        return ParseSigned(text, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max());
+        return static_cast<T>(ParseSigned(text, std::numeric_limits<T>::min(), std::numeric_limits<T>::max()));
     }
 
     // Negative numbers clamp to 0 rather than wrapping round.
@@ -96,11 +97,21 @@ bool ConsoleEntry::SetFromText(const char* text)
         return true;
     switch (kind_)
     {
-    case ConsoleEntryKind::I8: Store(variable_, static_cast<std::int8_t>(ParseInt32(text))); break;
-    case ConsoleEntryKind::U8: Store(variable_, static_cast<std::uint8_t>(ParseInt32(text))); break;
-    case ConsoleEntryKind::I16: Store(variable_, static_cast<std::int16_t>(ParseInt32(text))); break;
-    case ConsoleEntryKind::U16: Store(variable_, static_cast<std::uint16_t>(ParseInt32(text))); break;
-    case ConsoleEntryKind::I32: Store(variable_, static_cast<std::int32_t>(ParseInt32(text))); break;
+    case ConsoleEntryKind::I8:
+        Store(variable_, ParseSignedOf<std::int8_t>(text));
+        break;
+    case ConsoleEntryKind::U8:
+        Store(variable_, static_cast<std::uint8_t>(ParseUnsigned(text, std::numeric_limits<std::uint8_t>::max())));
+        break;
+    case ConsoleEntryKind::I16:
+        Store(variable_, ParseSignedOf<std::int16_t>(text));
+        break;
+    case ConsoleEntryKind::U16:
+        Store(variable_, static_cast<std::uint16_t>(ParseUnsigned(text, std::numeric_limits<std::uint16_t>::max())));
+        break;
+    case ConsoleEntryKind::I32:
+        Store(variable_, ParseSignedOf<std::int32_t>(text));
+        break;
     case ConsoleEntryKind::U32:
         Store(variable_, static_cast<std::uint32_t>(ParseUnsigned(text, std::numeric_limits<std::uint32_t>::max())));
         break;

@@ -44,8 +44,8 @@ public:
     const char* GetDescription() const { return description_ != nullptr ? description_ : ""; }
 
     // Variables read the text as their type and always succeed: integers in
-    // decimal (out-of-range numbers are clamped to the type, except that
-    // the 8- and 16-bit kinds keep the low bits of a 32-bit number), a bool
+    // decimal (out-of-range numbers are clamped to the type, which the
+    // console's answer then shows, never wrapped round), a bool
     // any non-zero number, vectors and matrices as many floats as the text
     // holds (the rest become 0). A command runs with the text and answers
     // its result. Null reads as an empty text.

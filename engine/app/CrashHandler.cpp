@@ -1,17 +1,16 @@
 #include "app/CrashHandler.h"
 
 #include "app/CrashReport.h"
-#include "app/SystemCrashDialog.h"
 
 #include "platform/CrashDisplay.h"
+#include "platform/DebugOutput.h"
 #include "platform/SignalSafeText.h"
-
-#include "render/Renderer.h"
 
 #include "vfs/SpecialFolders.h"
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <fcntl.h>
 #include <iterator>
@@ -29,29 +28,26 @@
 namespace
 {
     constexpr const char* kCaption = "TolvEngine";
-    constexpr const char* kQuestion =
-        "Something bad happened in your program, would you like to save a diagnostic file?";
+    constexpr const char* kNoDisplayReport = "no crash report is written without a display (%s=1 asks for one)";
     constexpr const char* kCreateFailed = "Failed to create dump file '%s' (error %d)";
     constexpr const char* kSaved = "Saved dump file to '%s'";
     constexpr const char* kSaveFailed = "Failed to save dump file to '%s' (error %d)";
 
     constexpr int kFatalSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT};
     constexpr std::size_t kFatalSignalCount = std::size(kFatalSignals);
-    // Room for the handler and SDL's message box after a stack overflow.
+    // Room for the handler and its texts after a stack overflow.
     constexpr std::size_t kAlternateStackSize = 256 * 1024;
-    // Long enough for a person to read the question and answer it.
-    constexpr unsigned kWatchdogSeconds = 300;
+    // Nobody is asked anything: writing the report takes a moment.
+    constexpr unsigned kWatchdogSeconds = 10;
     // A fault on another thread gives the report this long to be finished.
     constexpr long kOtherThreadGraceNanoseconds = 500'000'000;
 
     alignas(16) char s_alternateStack[kAlternateStackSize];
     CrashDumpTarget s_target;
-    std::atomic<CrashDialog*> s_dialog{nullptr};
     std::atomic<unsigned> s_watchdogSeconds{kWatchdogSeconds};
 
     // Who handles the first fault: no thread while nobody does.
     std::atomic<pid_t> s_handlingThread{0};
-    std::atomic<pid_t> s_handlingProcess{0};
     std::atomic<int> s_firstSignal{0};
 
     // What the signals and the stack had before the first install. A
@@ -114,14 +110,11 @@ namespace
         }
     }
 
-    // A fault while the first one is handled. On the handling thread the
-    // handler itself failed; in a process forked from it (SDL shows its
-    // message boxes from one) the dialog did.
+    // A fault while the first one is handled: on the handling thread the
+    // handler itself failed.
     [[noreturn]] void EndAfterSecondFault(pid_t handlingThread, int signal)
     {
-        const pid_t handlingProcess = s_handlingProcess.load();
-        const bool forked = handlingProcess != 0 && handlingProcess != getpid();
-        if (!forked && handlingThread != gettid())
+        if (handlingThread != gettid())
             Sleep(kOtherThreadGraceNanoseconds);
         DieOfFirstSignal(signal);
     }
@@ -129,16 +122,12 @@ namespace
 
 bool InstallCrashHandler()
 {
-    // Never destroyed: a handler still installed while static objects are
-    // torn down at exit may ask through it.
-    static SystemCrashDialog* dialog = new SystemCrashDialog;
-    return InstallCrashHandler(*dialog, kWatchdogSeconds);
+    return InstallCrashHandler(kWatchdogSeconds);
 }
 
-bool InstallCrashHandler(CrashDialog& dialog, unsigned watchdogSeconds)
+bool InstallCrashHandler(unsigned watchdogSeconds)
 {
     CrashReport::PrepareBacktrace();
-    s_dialog.store(&dialog);
     s_watchdogSeconds.store(watchdogSeconds);
     s_target.Prepare(kCaption, GetSpecialFolder(SF_LOCAL_APP_DATA).CStr(),
                      CrashDumpTarget::IsHeadlessOptIn(std::getenv(CrashDumpTarget::kHeadlessOptIn)));
@@ -158,7 +147,7 @@ bool InstallCrashHandler(CrashDialog& dialog, unsigned watchdogSeconds)
     s_installed.store(true);
 #ifdef TOLV_CRASH_HANDLER_UNDER_SANITIZER
     // A sanitizer that stops the process has written its own report: the
-    // abort() it ends with must not wait on a dialog nobody answers.
+    // abort() it ends with needs no second one.
     __sanitizer_set_death_callback(&UninstallCrashHandler);
 #endif
     return true;
@@ -186,29 +175,32 @@ void TopLevelExceptionFilter(int signal, siginfo_t* info, void* context)
     if (!s_handlingThread.compare_exchange_strong(idle, gettid()))
         EndAfterSecondFault(idle, signal);
     s_firstSignal.store(signal);
-    s_handlingProcess.store(getpid());
     StartWatchdog();
-    // The renderer's device gives up full screen first, so the crash
-    // dialog can be seen.
-    if (Renderer* renderer = PeekStartedRenderer())
-        renderer->SetFullscreen(false);
-    CrashDisplay::LeaveFullscreen();
     CrashFacts facts;
     facts.signal = signal;
     facts.code = info ? info->si_code : 0;
     facts.address = info ? info->si_addr : nullptr;
     facts.context = context;
-    WriteMiniDump(facts, s_target, *s_dialog.load());
+    WriteMiniDump(facts, s_target, CrashDisplay::HasDisplay());
     DieOfDefaultAction(signal);
 }
 
-int WriteMiniDump(const CrashFacts& facts, const CrashDumpTarget& target, CrashDialog& dialog)
+int WriteMiniDump(const CrashFacts& facts, const CrashDumpTarget& target, bool display)
 {
-    const bool display = dialog.HasDisplay();
+    SignalSafeText message;
+    message.Append(target.GetCaption())
+        .Append(": the program stopped on ")
+        .Append(CrashReport::SignalName(facts.signal));
+    message.Append(" (fault address ").AppendHex(reinterpret_cast<std::uintptr_t>(facts.address)).Append(")");
+    DebugOutput::WriteAtOnce(message.CStr());
+    message.Clear();
+    message.Append(target.GetCaption()).Append(": ");
     if (!display && !target.WritesWithoutDisplay())
+    {
+        message.AppendFormat(kNoDisplayReport, CrashDumpTarget::kHeadlessOptIn, 0);
+        DebugOutput::WriteAtOnce(message.CStr());
         return 0;
-    if (display && !dialog.AskYesNo(target.GetCaption(), kQuestion))
-        return 0;
+    }
 
     const char* path = target.GetPath();
     int fd = OpenReport(path);
@@ -221,7 +213,6 @@ int WriteMiniDump(const CrashFacts& facts, const CrashDumpTarget& target, CrashD
         error = errno;
     }
 
-    SignalSafeText message;
     int result = 0;
     if (fd < 0)
         message.AppendFormat(kCreateFailed, path, error);
@@ -238,13 +229,6 @@ int WriteMiniDump(const CrashFacts& facts, const CrashDumpTarget& target, CrashD
         else
             message.AppendFormat(kSaveFailed, path, error);
     }
-
-    if (display)
-        dialog.Tell(target.GetCaption(), message.CStr());
-    else
-    {
-        message.Append("\n");
-        message.WriteTo(STDERR_FILENO);
-    }
+    DebugOutput::WriteAtOnce(message.CStr());
     return result;
 }

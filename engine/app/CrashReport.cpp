@@ -12,25 +12,6 @@ namespace
 {
     constexpr int kMaxFrames = 64;
 
-    const char* SignalName(int signal)
-    {
-        switch (signal)
-        {
-        case SIGSEGV:
-            return "SIGSEGV";
-        case SIGBUS:
-            return "SIGBUS";
-        case SIGILL:
-            return "SIGILL";
-        case SIGFPE:
-            return "SIGFPE";
-        case SIGABRT:
-            return "SIGABRT";
-        default:
-            return "signal";
-        }
-    }
-
     void AppendRegisters(SignalSafeText& text, const void* context)
     {
 #if defined(__x86_64__)
@@ -64,6 +45,25 @@ namespace
         (void)context;
         text.Append("Registers: not recorded on this processor\n");
 #endif
+    }
+}
+
+const char* CrashReport::SignalName(int signal)
+{
+    switch (signal)
+    {
+    case SIGSEGV:
+        return "SIGSEGV";
+    case SIGBUS:
+        return "SIGBUS";
+    case SIGILL:
+        return "SIGILL";
+    case SIGFPE:
+        return "SIGFPE";
+    case SIGABRT:
+        return "SIGABRT";
+    default:
+        return "signal";
     }
 }
 

@@ -12,4 +12,6 @@ namespace CrashReport
     // once here, outside any signal handler.
     void PrepareBacktrace();
     bool Write(int fd, const CrashFacts& facts);
+    // "SIGSEGV", "SIGABRT" ... for the fatal signals, "signal" for others.
+    const char* SignalName(int signal);
 }

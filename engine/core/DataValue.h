@@ -16,4 +16,7 @@ public:
 
     // kBeforeFirstAttribute right after an element start, then 0, 1, 2 ...
     std::uint8_t attributeIndex = kBeforeFirstAttribute;
+    // False when the text form held a number beyond the value's type, which
+    // then reads as the type's nearest limit: a reader that keeps it says so.
+    bool fitsType = true;
 };

@@ -109,6 +109,11 @@ bool TextScanner::ScanInteger(bool detectBase, bool& negative, std::uint64_t& ma
     return true;
 }
 
+bool TextScanner::ScanInteger(bool detectBase, Integer& integer)
+{
+    return ScanInteger(detectBase, integer.negative, integer.magnitude, integer.overflow);
+}
+
 bool TextScanner::ScanSigned(std::int64_t& value)
 {
     return ScanSignedInteger(true, value);

@@ -10,6 +10,16 @@
 class TextScanner
 {
 public:
+    // An integer's text as sign and magnitude, for readers that hold it to
+    // a range of their own rather than have it saturate or wrap.
+    struct Integer
+    {
+        bool negative = false;
+        std::uint64_t magnitude = 0;
+        // The digits went past 64 bits; magnitude is then meaningless.
+        bool overflow = false;
+    };
+
     TextScanner(const char* text, std::size_t length);
 
     // "%*s": one word of non-blank characters.
@@ -23,6 +33,8 @@ public:
     // "%u" / "%llu": decimal, optionally signed (a minus negates modulo
     // 2^64); out-of-range values saturate.
     bool ScanUnsigned(std::uint64_t& value);
+    // The same forms as ScanSigned (detectBase) or ScanDecimal, unclamped.
+    bool ScanInteger(bool detectBase, Integer& integer);
     // "%f": decimal with optional exponent, "inf" or "nan"; magnitudes beyond
     // the float range give infinity, those below it zero.
     bool ScanFloat(float& value);

@@ -17,10 +17,13 @@ namespace
         ThreadRegistryMap threads;
     };
 
+    // Never destroyed: a thread owned by a static object (the resource
+    // manager's workers) may leave the registry after this file's statics
+    // are gone, as when a library ends the program with exit().
     Registry& GetRegistry()
     {
-        static Registry registry;
-        return registry;
+        static Registry* registry = new Registry;
+        return *registry;
     }
 
     // The entry count, or the next number that no living thread uses as its

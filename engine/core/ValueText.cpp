@@ -5,6 +5,8 @@
 #include "core/TextScanner.h"
 
 #include <cstring>
+#include <limits>
+#include <string>
 
 namespace
 {
@@ -213,26 +215,62 @@ namespace
         return patterns;
     }
 
-    std::int64_t ScanSigned(TextScanner& scanner)
+    // An integer of the text held to T's range: a number beyond it reads as
+    // T's nearest limit and clears fits; no number at all reads as 0.
+    template <typename T>
+    T ScanInteger(TextScanner& scanner, bool& fits)
     {
-        std::int64_t value = 0;
-        return scanner.ScanSigned(value) ? value : 0;
+        constexpr bool kSigned = std::numeric_limits<T>::is_signed;
+        TextScanner::Integer integer;
+        if (!scanner.ScanInteger(kSigned, integer))
+            return 0;
+        const std::uint64_t highest = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        if (!integer.negative || integer.magnitude == 0)
+        {
+            if (integer.overflow || integer.magnitude > highest)
+            {
+                fits = false;
+                return std::numeric_limits<T>::max();
+            }
+            return static_cast<T>(integer.magnitude);
+        }
+        // Below zero: the lowest magnitude is one more than the highest.
+        if (!kSigned || integer.overflow || integer.magnitude > highest + 1)
+        {
+            fits = false;
+            return std::numeric_limits<T>::min();
+        }
+        return static_cast<T>(-static_cast<std::int64_t>(integer.magnitude - 1) - 1);
     }
 
-    std::uint64_t ScanUnsigned(TextScanner& scanner)
+    template <typename T>
+    void StoreInteger(TextScanner& scanner, void* result, bool& fits)
     {
-        std::uint64_t value = 0;
-        return scanner.ScanUnsigned(value) ? value : 0;
+        Store(result, ScanInteger<T>(scanner, fits));
     }
 
-    void ScanValue(TextScanner& scanner, void* result, ValueType type)
+    template <typename T>
+    std::string RangeText()
+    {
+        return std::to_string(+std::numeric_limits<T>::min()) + " to " + std::to_string(+std::numeric_limits<T>::max());
+    }
+
+    void ScanValue(TextScanner& scanner, void* result, ValueType type, bool& fits)
     {
         switch (type)
         {
-        case ValueType::CHR: Store(result, static_cast<std::int8_t>(ScanSigned(scanner))); break;
-        case ValueType::BYT: Store(result, static_cast<std::uint8_t>(ScanUnsigned(scanner))); break;
-        case ValueType::I16: Store(result, static_cast<std::int16_t>(ScanSigned(scanner))); break;
-        case ValueType::U16: Store(result, static_cast<std::uint16_t>(ScanUnsigned(scanner))); break;
+        case ValueType::CHR:
+            StoreInteger<std::int8_t>(scanner, result, fits);
+            break;
+        case ValueType::BYT:
+            StoreInteger<std::uint8_t>(scanner, result, fits);
+            break;
+        case ValueType::I16:
+            StoreInteger<std::int16_t>(scanner, result, fits);
+            break;
+        case ValueType::U16:
+            StoreInteger<std::uint16_t>(scanner, result, fits);
+            break;
         case ValueType::HF1: Store(result, static_cast<std::uint16_t>(ScanHalves(scanner, 1))); break;
         case ValueType::HF2: Store(result, static_cast<std::uint32_t>(ScanHalves(scanner, 2))); break;
         case ValueType::HF4: Store(result, ScanHalves(scanner, 4)); break;
@@ -243,13 +281,26 @@ namespace
             Store(result, value);
             break;
         }
-        case ValueType::I32: Store(result, static_cast<std::int32_t>(ScanSigned(scanner))); break;
-        case ValueType::U32: Store(result, static_cast<std::uint32_t>(ScanUnsigned(scanner))); break;
-        case ValueType::BOL:
-            Store(result, static_cast<std::uint32_t>(ScanSigned(scanner) != 0));
+        case ValueType::I32:
+            StoreInteger<std::int32_t>(scanner, result, fits);
             break;
-        case ValueType::I64: Store(result, ScanSigned(scanner)); break;
-        case ValueType::U64: Store(result, ScanUnsigned(scanner)); break;
+        case ValueType::U32:
+            StoreInteger<std::uint32_t>(scanner, result, fits);
+            break;
+        case ValueType::BOL:
+        {
+            // Any number but zero is true, however long.
+            TextScanner::Integer integer;
+            const bool set = scanner.ScanInteger(true, integer) && (integer.overflow || integer.magnitude != 0);
+            Store(result, std::uint32_t{set ? 1u : 0u});
+            break;
+        }
+        case ValueType::I64:
+            StoreInteger<std::int64_t>(scanner, result, fits);
+            break;
+        case ValueType::U64:
+            StoreInteger<std::uint64_t>(scanner, result, fits);
+            break;
         case ValueType::VEC:
         {
             float values[4] = {};
@@ -267,8 +318,9 @@ namespace
         case ValueType::GID:
         {
             std::uint64_t halves[2] = {};
-            if (scanner.ScanUnsigned(halves[0]) && scanner.Expect(','))
-                scanner.ScanUnsigned(halves[1]);
+            halves[0] = ScanInteger<std::uint64_t>(scanner, fits);
+            if (scanner.Expect(','))
+                halves[1] = ScanInteger<std::uint64_t>(scanner, fits);
             auto* bytes = static_cast<std::uint8_t*>(result);
             StoreGuidHalf(halves[0], bytes);
             StoreGuidHalf(halves[1], bytes + 8);
@@ -301,8 +353,10 @@ bool FormatValue(const void* value, ValueType type, char* buffer, std::int32_t b
     return true;
 }
 
-bool ParseValue(const char* text, std::int32_t length, void* result, ValueType type, bool tagged)
+bool ParseValue(const char* text, std::int32_t length, void* result, ValueType type, bool tagged, bool* fits)
 {
+    if (fits != nullptr)
+        *fits = true;
     if (text == nullptr || result == nullptr || length <= 0 || !IsValueCode(type))
         return false;
     if (type == ValueType::ENM || type == ValueType::STR)
@@ -312,8 +366,45 @@ bool ParseValue(const char* text, std::int32_t length, void* result, ValueType t
     // Without a tag word there is nothing left to scan either.
     if (tagged)
         scanner.SkipWord();
-    ScanValue(scanner, result, type);
+    bool fit = true;
+    ScanValue(scanner, result, type, fit);
+    if (fits != nullptr)
+        *fits = fit;
     return true;
+}
+
+std::string QuotedValueText(std::string_view text)
+{
+    if (text.size() <= kQuotedValueLength)
+        return "\"" + std::string(text) + "\"";
+    return "\"" + std::string(text.substr(0, kQuotedValueLength)) + "...\" (" + std::to_string(text.size()) +
+           " characters)";
+}
+
+std::string ValueRangeText(ValueType type)
+{
+    switch (type)
+    {
+    case ValueType::CHR:
+        return RangeText<std::int8_t>();
+    case ValueType::BYT:
+        return RangeText<std::uint8_t>();
+    case ValueType::I16:
+        return RangeText<std::int16_t>();
+    case ValueType::U16:
+        return RangeText<std::uint16_t>();
+    case ValueType::I32:
+        return RangeText<std::int32_t>();
+    case ValueType::U32:
+        return RangeText<std::uint32_t>();
+    case ValueType::I64:
+        return RangeText<std::int64_t>();
+    case ValueType::U64:
+    case ValueType::GID:
+        return RangeText<std::uint64_t>();
+    default:
+        return {};
+    }
 }
 
 ValueType ParseValueTypeTag(const char* text)

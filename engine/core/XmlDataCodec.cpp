@@ -255,7 +255,8 @@ void XmlDataCodec::DeliverBlock(const XmlDataBlock& block)
 bool XmlDataCodec::ReadValue(const XmlAttribute& attribute, bool keepText)
 {
     name_.AssignString(attribute.name);
-    return XmlDataForm::ReadAttribute(XmlDataForm::View(attribute.value), value_, keepText) != ValueType::Unknown;
+    return XmlDataForm::ReadAttribute(XmlDataForm::View(attribute.value), value_, keepText, &value_.fitsType) !=
+           ValueType::Unknown;
 }
 
 int XmlDataCodec::Parse(DataHandler* handler)

@@ -131,15 +131,16 @@ bool XmlDataForm::FormatAttribute(const void* value, ValueType type, String& tex
     return FormatValue(value, type, buffer, kValueTextCapacity, true, floats) && text.AssignCString(buffer);
 }
 
-ValueType XmlDataForm::ReadAttribute(std::string_view text, TypedValue& value, bool keepText)
+ValueType XmlDataForm::ReadAttribute(std::string_view text, TypedValue& value, bool keepText, bool* fits)
 {
     const ValueType type = ParseValueTypeTag(text.data(), static_cast<std::uint32_t>(text.size()));
-    if (type != ValueType::Unknown)
-        ReadTaggedAttribute(text, type, value, keepText);
+    const bool fit = type == ValueType::Unknown || ReadTaggedAttribute(text, type, value, keepText);
+    if (fits != nullptr)
+        *fits = fit;
     return type;
 }
 
-void XmlDataForm::ReadTaggedAttribute(std::string_view text, ValueType type, TypedValue& value, bool keepText)
+bool XmlDataForm::ReadTaggedAttribute(std::string_view text, ValueType type, TypedValue& value, bool keepText)
 {
     const auto length = static_cast<std::uint32_t>(text.size());
     value.SetType(type);
@@ -147,13 +148,15 @@ void XmlDataForm::ReadTaggedAttribute(std::string_view text, ValueType type, Typ
     {
         const std::uint32_t textLength = length > kTagLength ? length - kTagLength : 0;
         value.SetStringValue(text.data() + (textLength != 0 ? kTagLength : 0), textLength);
-        return;
+        return true;
     }
     alignas(16) std::uint8_t bytes[TypedValue::kValueCapacity] = {};
-    ParseValue(text.data(), static_cast<std::int32_t>(length), bytes, type, true);
+    bool fits = true;
+    ParseValue(text.data(), static_cast<std::int32_t>(length), bytes, type, true, &fits);
     value.SetValueBytes(type, bytes, ValueTypeSize(type));
     if (keepText)
         value.SetStringValue(text.data(), length);
+    return fits;
 }
 
 bool XmlDataForm::AppendBlock(XmlNode& element, const void* data, std::uint32_t length, ValueType type,

@@ -63,11 +63,12 @@ public:
     // Reads a tagged text into the value and returns its type; an untagged
     // text gives Unknown and leaves the value as it was. STR and ENM take
     // the text after the tag; other types are parsed, and keepText also
-    // stores the whole text as the string value.
-    static ValueType ReadAttribute(std::string_view text, TypedValue& value, bool keepText);
+    // stores the whole text as the string value. *fits tells whether its
+    // numbers fit the type (see ParseValue).
+    static ValueType ReadAttribute(std::string_view text, TypedValue& value, bool keepText, bool* fits = nullptr);
     // The same for a text whose tag has been read already as type (not
-    // Unknown).
-    static void ReadTaggedAttribute(std::string_view text, ValueType type, TypedValue& value, bool keepText);
+    // Unknown); false when a number does not fit the type.
+    static bool ReadTaggedAttribute(std::string_view text, ValueType type, TypedValue& value, bool keepText);
     static std::string_view View(const String& text) { return {text.CStr(), text.Length()}; }
 
     // Sets the block attributes (the type only when known) and appends the

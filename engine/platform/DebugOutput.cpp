@@ -1,12 +1,18 @@
 #include "platform/DebugOutput.h"
 
+#include "platform/SignalSafeText.h"
+
+#include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <deque>
-#include <fstream>
+#include <fcntl.h>
 #include <mutex>
 #include <sys/types.h>
+#include <time.h>
+#include <unistd.h>
 
 namespace
 {
@@ -15,7 +21,12 @@ constexpr const char* kFullNotice = "The log file is full: later lines go to the
 struct LogFile
 {
     std::mutex lock;
-    std::ofstream out;
+    // Appended to only, so that a line written without the lock (WriteAtOnce)
+    // never lands on another; -1 without a file.
+    std::atomic<int> fd{-1};
+    // Seconds east of UTC when the file was named, for the stamps of lines
+    // written without the C library's time zone lookup.
+    std::atomic<long> utcOffset{0};
     std::deque<std::string> heldBack;
     // Named once: from then on nothing waits any more.
     bool named = false;
@@ -53,21 +64,85 @@ std::string TimeStamp()
     return stamp;
 }
 
-// Flushed line by line: the log must tell how far a crashed run got.
-void PutLine(LogFile& file, const std::string& line)
+bool WriteWhole(int fd, const char* data, std::size_t size)
+{
+    while (size != 0)
+    {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// Written line by line: the log must tell how far a crashed run got.
+bool PutLine(LogFile& file, const std::string& line)
 {
     if (file.full)
-        return;
+        return true;
+    const int fd = file.fd.load();
     if (file.written + line.size() > file.limit)
     {
         file.full = true;
         const std::string notice = TimeStamp() + kFullNotice;
-        file.out << notice << std::flush;
         file.written += notice.size();
-        return;
+        return WriteWhole(fd, notice.data(), notice.size());
     }
-    file.out << line << std::flush;
     file.written += line.size();
+    return WriteWhole(fd, line.data(), line.size());
+}
+
+void AppendTwoDigits(SignalSafeText& text, long value)
+{
+    const char digits[3] = {static_cast<char>('0' + value / 10 % 10), static_cast<char>('0' + value % 10), '\0'};
+    text.Append(digits);
+}
+
+// "2026-12-17 05:40:12.345 " from the clock alone: the civil date of a day
+// count (days since 1970-01-01), as the proleptic Gregorian calendar has it.
+void AppendStamp(SignalSafeText& text, long utcOffset)
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const long long local = static_cast<long long>(now.tv_sec) + utcOffset;
+    long long days = local / 86400;
+    long long second = local % 86400;
+    if (second < 0)
+    {
+        second += 86400;
+        --days;
+    }
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long dayOfEra = days - era * 146097;
+    const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+    const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const long long monthIndex = (5 * dayOfYear + 2) / 153;
+    const long long day = dayOfYear - (153 * monthIndex + 2) / 5 + 1;
+    const long long month = monthIndex < 10 ? monthIndex + 3 : monthIndex - 9;
+    const long long year = yearOfEra + era * 400 + (month <= 2 ? 1 : 0);
+    text.AppendDecimal(year).Append("-");
+    AppendTwoDigits(text, static_cast<long>(month));
+    text.Append("-");
+    AppendTwoDigits(text, static_cast<long>(day));
+    text.Append(" ");
+    AppendTwoDigits(text, static_cast<long>(second / 3600));
+    text.Append(":");
+    AppendTwoDigits(text, static_cast<long>(second / 60 % 60));
+    text.Append(":");
+    AppendTwoDigits(text, static_cast<long>(second % 60));
+    const long milliseconds = now.tv_nsec / 1'000'000;
+    const char fraction[6] = {'.',
+                              static_cast<char>('0' + milliseconds / 100),
+                              static_cast<char>('0' + milliseconds / 10 % 10),
+                              static_cast<char>('0' + milliseconds % 10),
+                              ' ',
+                              '\0'};
+    text.Append(fraction);
 }
 
 // One stamped line, with its line break; the lock is held.
@@ -76,7 +151,7 @@ void Record(LogFile& file, const std::string& text)
     std::string line = TimeStamp() + text;
     if (line.back() != '\n')
         line.push_back('\n');
-    if (file.out.is_open())
+    if (file.fd.load() >= 0)
     {
         PutLine(file, line);
         return;
@@ -117,24 +192,50 @@ void DebugOutput::Write(const char* line)
     Record(file, text);
 }
 
+void DebugOutput::WriteAtOnce(const char* line)
+{
+    LogFile& file = TheLogFile();
+    SignalSafeText text;
+    text.Append(line).Append("\n");
+    WriteWhole(STDERR_FILENO, text.CStr(), text.Length());
+    const int fd = file.fd.load();
+    if (fd < 0)
+        return;
+    // The stamp belongs to the log only, as the terminal's lines have none.
+    SignalSafeText stamped;
+    AppendStamp(stamped, file.utcOffset.load());
+    stamped.Append(text.CStr());
+    WriteWhole(fd, stamped.CStr(), stamped.Length());
+}
+
 bool DebugOutput::OpenLogFile(const std::string& path, std::uintmax_t limit)
 {
     LogFile& file = TheLogFile();
     const std::lock_guard<std::mutex> guard(file.lock);
-    file.out.close();
-    file.out.clear();
-    file.out.open(path, std::ios::binary | std::ios::trunc);
+    const int previous = file.fd.exchange(-1);
+    if (previous >= 0)
+        close(previous);
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    file.utcOffset.store(local.tm_gmtoff);
     file.named = true;
     file.written = 0;
     file.limit = limit;
     file.full = false;
+    int fd;
+    do
+        fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC, 0644);
+    while (fd < 0 && errno == EINTR);
+    file.fd.store(fd);
+    bool written = fd >= 0;
     for (const std::string& line : file.heldBack)
-        PutLine(file, line);
+        written = written && PutLine(file, line);
     file.heldBack.clear();
-    file.out << std::flush;
-    if (file.out.good())
+    if (written)
         return true;
-    file.out.close();
+    if (fd >= 0)
+        close(file.fd.exchange(-1));
     return false;
 }
 
@@ -142,7 +243,9 @@ void DebugOutput::CloseLogFile()
 {
     LogFile& file = TheLogFile();
     const std::lock_guard<std::mutex> guard(file.lock);
-    file.out.close();
+    const int fd = file.fd.exchange(-1);
+    if (fd >= 0)
+        close(fd);
 }
 
 bool DebugOutput::CopyStandardError()

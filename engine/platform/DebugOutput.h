@@ -18,6 +18,11 @@ constexpr std::uintmax_t kLogFileLimit = std::uintmax_t{16} << 20;
 
 // One line; the line break it lacks is added.
 void Write(const char* line);
+// One line to the terminal (the standard error as the program had it) and
+// the log, taking no lock and no memory: for a signal handler, or a thread
+// that must not wait on one that hangs. Its stamp is of the local time when
+// the log was named. Written only once the log is named (nothing waits).
+void WriteAtOnce(const char* line);
 // Starts the file anew with the lines that waited; false when it cannot
 // be written, and then what is written later is dropped.
 bool OpenLogFile(const std::string& path, std::uintmax_t limit = kLogFileLimit);

@@ -6,11 +6,21 @@
 
 #include "core/BinaryDataCodec.h"
 #include "core/DataReader.h"
+#include "core/DataValue.h"
 #include "core/OpenMode.h"
+#include "core/ValueText.h"
 #include "core/XmlDataCodec.h"
 
 namespace
 {
+// A number of the text form that its tag's type cannot hold.
+std::string MisfitValue(const std::string& element, const DataValue& value)
+{
+    const String& text = value.GetStringValue();
+    return "the value " + QuotedValueText({text.CStr(), text.Length()}) + " of <" + element + "> is out of range for " +
+           ValueTypeName(value.GetType()) + " (" + ValueRangeText(value.GetType()) + ")";
+}
+
 std::string FindDocumentFault(MemoryStream& bytes, std::int32_t form)
 {
     if (bytes.Size() == 0)
@@ -27,10 +37,16 @@ std::string FindDocumentFault(MemoryStream& bytes, std::int32_t form)
     std::string fault;
     {
         DataReader reader(&bytes, std::move(codec));
-        while (reader.Next())
+        std::string element;
+        while (fault.empty() && reader.Next())
         {
+            if (reader.GetNodeType() == DataPullNode::kElement)
+                element = reader.GetName()->GetName().CStr();
+            else if (reader.GetNodeType() == DataPullNode::kAttribute && !reader.GetValue()->fitsType)
+                fault = MisfitValue(element, *reader.GetValue());
         }
-        fault = reader.GetFailure();
+        if (fault.empty())
+            fault = reader.GetFailure();
     }
     if (!bytes.Seek(0))
         return "it cannot be read";

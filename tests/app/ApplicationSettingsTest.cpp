@@ -107,6 +107,69 @@ TEST_F(ApplicationSettingsTest, AnyAttributeCountsButElementNamesMatchExactly)
     EXPECT_FALSE(flags.test(ApplicationSettings::kFullScreenFlag));
 }
 
+// What a player's hand or a broken disk can leave in the file: numbers
+// beyond the key's type or range were once read modulo 2^32, and a screen
+// side of 2^31 or more hung the game on its splash. Each is refused by
+// name, and the setting keeps what it held.
+TEST_F(ApplicationSettingsTest, AValueBeyondItsKeysRangeIsRefusedByNameAndTheSettingKept)
+{
+    const std::string thousandDigits = "U32: " + std::string(1000, '9');
+    const std::string thousandShown = "\"" + thousandDigits.substr(0, 40) + "...\" (1005 characters)";
+    const struct
+    {
+        const char* key;
+        std::string value;
+        std::string shown;
+        const char* range;
+        const char* kept;
+    } cases[] = {
+        {"ScreenWidth", "U32: 4294967295", "\"U32: 4294967295\"", "0 to 16384", "it stays 800"},
+        {"ScreenWidth", "U32: 2147483648", "\"U32: 2147483648\"", "0 to 16384", "it stays 800"},
+        {"ScreenHeight", "U32: -1", "\"U32: -1\"", "0 to 16384", "it stays 600"},
+        {"ScreenWidth", thousandDigits, thousandShown, "0 to 16384", "it stays 800"},
+        {"ScreenHeight", "U32: 99999999999", "\"U32: 99999999999\"", "0 to 16384", "it stays 600"},
+        {"ScreenWidth", "U32: 16385", "\"U32: 16385\"", "0 to 16384", "it stays 800"},
+        // The bytes of another type, read as the key's.
+        {"ScreenWidth", "I32: -5", "\"I32: -5\"", "0 to 16384", "it stays 800"},
+        {"Stereo3D", "U32: 4294967295", "\"U32: 4294967295\"", "0 to 2147483647", "the default is used"},
+        {"AdapterIndex", "I32: 2147483648", "\"I32: 2147483648\"", "-2147483648 to 2147483647", "the default is used"},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.value);
+        settings = {{5, 800}, {6, 600}};
+        const String path =
+            WriteIni("a.ini", "<Tags><" + std::string(test.key) + " value=\"" + test.value + "\"/></Tags>");
+        testing::internal::CaptureStderr();
+        ASSERT_TRUE(ini.ReadIni(path));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "Settings file [" + sandbox.PathOf("a.ini") + "]: " + test.key + " " + test.shown +
+                      " is out of range (" + test.range + "); " + test.kept + "\n");
+        EXPECT_EQ(settings, (ApplicationSettings::SettingsMap{{5, 800}, {6, 600}}));
+    }
+
+    // The edges of the range are taken.
+    ASSERT_TRUE(ini.ReadIni(WriteIni("b.ini", "<Tags><ScreenWidth value=\"U32: 16384\"/>"
+                                              "<ScreenHeight value=\"U32: 0\"/></Tags>")));
+    EXPECT_EQ(settings, (ApplicationSettings::SettingsMap{{5, 16384}, {6, 0}}));
+    EXPECT_EQ(ini.SourceOf(5), sandbox.PathOf("b.ini"));
+}
+
+// A file that does not read whole is refused whole, by name.
+TEST_F(ApplicationSettingsTest, ADamagedFileIsNamedAndNoneOfItTaken)
+{
+    sandbox.Folder().Write("cut.ini", "<?xml version=\"1.1\" ?>\n<FILE type=\"PROJ\" version=\"2\">"
+                                      "<Tags><ScreenWidth value=\"U32: 1024\"/>");
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(ini.ReadIni(SystemPath("cut.ini")));
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Settings file [" + sandbox.PathOf("cut.ini") + "] not read: it is cut off at byte", 0), 0u)
+        << said;
+    EXPECT_NE(said.find("; the settings before it are kept\n"), std::string::npos) << said;
+    EXPECT_EQ(settings, (ApplicationSettings::SettingsMap{{5, 800}, {6, 600}}));
+    EXPECT_EQ(ini.SourceOf(5), "");
+}
+
 TEST_F(ApplicationSettingsTest, MissingFilesChangeNothing)
 {
     EXPECT_FALSE(ini.ReadIni(SystemPath("missing.ini")));

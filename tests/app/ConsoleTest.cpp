@@ -126,11 +126,14 @@ TEST_F(ConsoleTest, IntegersAreReadOverTheirFullWidthAndClamped)
         const char* line;
         const char* shown;
     } cases[] = {
-        // The narrow kinds keep the low bits of a 32-bit number.
-        {"i8 300", "44"},
-        {"u8 -1", "255"},
-        {"i16 70000", "4464"},
-        {"u16 -2", "65534"},
+        // The narrow kinds too, where they once kept the low bits.
+        {"i8 300", "127"},
+        {"i8 -300", "-128"},
+        {"u8 -1", "0"},
+        {"u8 256", "255"},
+        {"i16 70000", "32767"},
+        {"u16 -2", "0"},
+        {"u16 99999999999", "65535"},
         {"i32 -42abc", "-42"},
         {"i32 3000000000", "2147483647"},
         {"i32 -3000000000", "-2147483648"},

@@ -1,4 +1,3 @@
-#include "app/CrashDialog.h"
 #include "app/CrashDumpTarget.h"
 #include "app/CrashHandler.h"
 
@@ -17,34 +16,14 @@
 #include <filesystem>
 #include <string>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
 #include <ucontext.h>
 #include <unistd.h>
 
 namespace
 {
-    const std::string kQuestion =
-        "Something bad happened in your program, would you like to save a diagnostic file?";
-
-    class FakeDialog final : public CrashDialog
-    {
-    public:
-        bool display = true;
-        bool answerYes = true;
-        std::vector<std::string> asked;
-        std::vector<std::string> told;
-
-        bool HasDisplay() override { return display; }
-        bool AskYesNo(const char* caption, const char* question) override
-        {
-            asked.push_back(std::string(caption) + ": " + question);
-            return answerYes;
-        }
-        void Tell(const char* caption, const char* message) override
-        {
-            told.push_back(std::string(caption) + ": " + message);
-        }
-    };
+    const std::string kStopLine = "TolvEngine: the program stopped on SIGSEGV (fault address 0x00000000deadbeef)\n";
 
     // Runs in a temporary current folder, with the save folder "save/" inside it.
     class CrashDumpTest : public ::testing::Test
@@ -68,17 +47,25 @@ namespace
             ASSERT_TRUE(target_.Prepare("TolvEngine", (folder_.PathOf("save") + "/").c_str(), writeWithoutDisplay));
         }
 
+        // The report written with a display, and what the program said.
+        std::string WriteWithADisplay(int expected)
+        {
+            testing::internal::CaptureStderr();
+            EXPECT_EQ(WriteMiniDump(facts_, target_, true), expected);
+            return testing::internal::GetCapturedStderr();
+        }
+
         std::string SavePath() const { return folder_.PathOf("save/TolvEngine.dmp"); }
 
         TempFolder folder_;
         std::filesystem::path savedFolder_;
         CrashDumpTarget target_;
         CrashFacts facts_;
-        FakeDialog dialog_;
     };
 }
 
-TEST_F(CrashDumpTest, YesWritesTheReportInTheCurrentFolderReplacingAnEarlierOne)
+// Nobody is asked: a question opened from a crashed program could hang.
+TEST_F(CrashDumpTest, WithADisplayTheReportIsWrittenUnaskedInTheCurrentFolderReplacingAnEarlierOne)
 {
     std::string stale;
     for (int line = 0; line < 2000; ++line)
@@ -88,10 +75,8 @@ TEST_F(CrashDumpTest, YesWritesTheReportInTheCurrentFolderReplacingAnEarlierOne)
     ASSERT_EQ(getcontext(&context), 0);
     facts_.context = &context;
 
-    EXPECT_EQ(WriteMiniDump(facts_, target_, dialog_), 1);
+    EXPECT_EQ(WriteWithADisplay(1), kStopLine + "TolvEngine: Saved dump file to 'TolvEngine.dmp'\n");
 
-    EXPECT_EQ(dialog_.asked, std::vector<std::string>{"TolvEngine: " + kQuestion});
-    EXPECT_EQ(dialog_.told, std::vector<std::string>{"TolvEngine: Saved dump file to 'TolvEngine.dmp'"});
     const std::string report = folder_.ReadText("TolvEngine.dmp");
     EXPECT_EQ(report.find("stale"), std::string::npos);
     EXPECT_NE(report.find("Signal: 11 SIGSEGV (code 1)\n"), std::string::npos) << report;
@@ -103,37 +88,27 @@ TEST_F(CrashDumpTest, YesWritesTheReportInTheCurrentFolderReplacingAnEarlierOne)
     EXPECT_FALSE(folder_.Exists("save/TolvEngine.dmp"));
 }
 
-TEST_F(CrashDumpTest, NoWritesNothingAndSaysNothingMore)
+TEST_F(CrashDumpTest, WithoutADisplayOnlyTheOptInWritesAndTheStopIsNamedEitherWay)
 {
-    dialog_.answerYes = false;
-    EXPECT_EQ(WriteMiniDump(facts_, target_, dialog_), 0);
-    EXPECT_EQ(dialog_.asked.size(), 1u);
-    EXPECT_TRUE(dialog_.told.empty());
-    EXPECT_FALSE(folder_.Exists("TolvEngine.dmp"));
-    EXPECT_FALSE(folder_.Exists("save/TolvEngine.dmp"));
-}
-
-TEST_F(CrashDumpTest, WithoutADisplayOnlyTheOptInWritesAndNobodyIsAsked)
-{
-    dialog_.display = false;
-    EXPECT_EQ(WriteMiniDump(facts_, target_, dialog_), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(WriteMiniDump(facts_, target_, false), 0);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              kStopLine +
+                  "TolvEngine: no crash report is written without a display (TOLV_CRASH_REPORT=1 asks for one)\n");
     EXPECT_FALSE(folder_.Exists("TolvEngine.dmp"));
 
     Prepare(true);
     testing::internal::CaptureStderr();
-    EXPECT_EQ(WriteMiniDump(facts_, target_, dialog_), 1);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "Saved dump file to 'TolvEngine.dmp'\n");
+    EXPECT_EQ(WriteMiniDump(facts_, target_, false), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), kStopLine + "TolvEngine: Saved dump file to 'TolvEngine.dmp'\n");
     EXPECT_TRUE(folder_.Exists("TolvEngine.dmp"));
-    EXPECT_TRUE(dialog_.asked.empty());
-    EXPECT_TRUE(dialog_.told.empty());
 }
 
 TEST_F(CrashDumpTest, AnUnwritableCurrentFolderSendsTheReportToTheSaveFolder)
 {
     // A folder in the report's place: opening it for writing fails whoever runs the test.
     std::filesystem::create_directory("TolvEngine.dmp");
-    EXPECT_EQ(WriteMiniDump(facts_, target_, dialog_), 1);
-    EXPECT_EQ(dialog_.told, std::vector<std::string>{"TolvEngine: Saved dump file to '" + SavePath() + "'"});
+    EXPECT_EQ(WriteWithADisplay(1), kStopLine + "TolvEngine: Saved dump file to '" + SavePath() + "'\n");
     EXPECT_NE(folder_.ReadText("save/TolvEngine.dmp").find("SIGSEGV"), std::string::npos);
 }
 
@@ -141,17 +116,14 @@ TEST_F(CrashDumpTest, FailuresAreReportedWithThePathAndTheError)
 {
     std::filesystem::create_directory("TolvEngine.dmp");
     std::filesystem::remove("save");
-    EXPECT_EQ(WriteMiniDump(facts_, target_, dialog_), 0);
-    EXPECT_EQ(dialog_.told, std::vector<std::string>{"TolvEngine: Failed to create dump file '" + SavePath() +
-                                                     "' (error " + std::to_string(ENOENT) + ")"});
+    EXPECT_EQ(WriteWithADisplay(0), kStopLine + "TolvEngine: Failed to create dump file '" + SavePath() + "' (error " +
+                                        std::to_string(ENOENT) + ")\n");
 
     // Opens, but every write fails for want of space.
     std::filesystem::remove("TolvEngine.dmp");
     std::filesystem::create_symlink("/dev/full", "TolvEngine.dmp");
-    dialog_.told.clear();
-    EXPECT_EQ(WriteMiniDump(facts_, target_, dialog_), 0);
-    EXPECT_EQ(dialog_.told, std::vector<std::string>{"TolvEngine: Failed to save dump file to 'TolvEngine.dmp' (error " +
-                                                     std::to_string(ENOSPC) + ")"});
+    EXPECT_EQ(WriteWithADisplay(0), kStopLine + "TolvEngine: Failed to save dump file to 'TolvEngine.dmp' (error " +
+                                        std::to_string(ENOSPC) + ")\n");
 }
 
 TEST(CrashDumpTargetTest, NamesTheReportAfterTheCaptionAndRefusesWhatDoesNotFit)
@@ -207,10 +179,9 @@ TEST(CrashHandlerTest, InstallsOnAnAlternateStackForEveryFatalSignalAndGivesBack
     stack_t previousStack;
     sigaltstack(nullptr, &previousStack);
 
-    FakeDialog dialog;
-    EXPECT_TRUE(InstallCrashHandler(dialog, 300));
+    EXPECT_TRUE(InstallCrashHandler(300));
     // A second install, as the start-up makes once the special folders are known.
-    EXPECT_TRUE(InstallCrashHandler(dialog, 300));
+    EXPECT_TRUE(InstallCrashHandler(300));
 
     for (int index = 0; index < 5; ++index)
     {
@@ -247,71 +218,49 @@ namespace
         *static_cast<volatile char*>(page) = 1;
     }
 
-    enum class DialogFailure
+    // A report whose file never opens: a FIFO nobody reads in its place, in
+    // a folder of the child's own, the report asked for without a display.
+    void HangTheReport(const TempFolder& folder)
     {
-        kFaultsWhileAsking,
-        kAnotherThreadFaultsWhileAsking,
-        kNeverAnswers,
-    };
+        std::filesystem::current_path(folder.PathOf(""));
+        mkfifo("TolvEngine.dmp", 0600);
+        setenv(CrashDumpTarget::kHeadlessOptIn, "1", 1);
+    }
 
-    // A dialog that fails while the user would be asked, and never returns.
-    class FailingDialog final : public CrashDialog
+    [[noreturn]] void AbortWithTheReportHanging(const TempFolder& folder, unsigned watchdogSeconds,
+                                                bool anotherThreadFaults)
     {
-    public:
-        explicit FailingDialog(DialogFailure failure) : failure_(failure)
-        {
-            if (failure_ == DialogFailure::kAnotherThreadFaultsWhileAsking)
-                std::thread([this] {
-                    while (!asking_.load())
-                        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    FaultNow();
-                }).detach();
-        }
-
-        bool HasDisplay() override { return true; }
-        bool AskYesNo(const char*, const char*) override
-        {
-            if (failure_ == DialogFailure::kFaultsWhileAsking)
+        HangTheReport(folder);
+        InstallCrashHandler(watchdogSeconds);
+        if (anotherThreadFaults)
+            std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(200));
                 FaultNow();
-            asking_.store(true);
-            for (;;)
-                pause();
-        }
-        void Tell(const char*, const char*) override {}
-
-    private:
-        DialogFailure failure_;
-        std::atomic<bool> asking_{false};
-    };
-
-    [[noreturn]] void AbortWithTheHandlerFailing(DialogFailure failure, unsigned watchdogSeconds)
-    {
-        static FailingDialog* dialog = new FailingDialog(failure);
-        InstallCrashHandler(*dialog, watchdogSeconds);
+            }).detach();
         std::abort();
     }
 } // namespace
 
 // Each case runs in a process of its own; a handler that hung would be cut
 // short by its watchdog only after the time checked here.
-TEST(CrashHandlerTest, AHandlerThatFailsEndsTheProcessPromptlyWithTheFirstSignal)
+TEST(CrashHandlerTest, AHandlerThatCannotFinishEndsTheProcessPromptlyWithTheFirstSignal)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct
     {
-        DialogFailure failure;
         unsigned watchdogSeconds;
+        bool anotherThreadFaults;
         const char* name;
     } cases[] = {
-        {DialogFailure::kFaultsWhileAsking, 60, "a fault on the handling thread"},
-        {DialogFailure::kAnotherThreadFaultsWhileAsking, 60, "a fault on another thread"},
-        {DialogFailure::kNeverAnswers, 1, "a dialog that never returns"},
+        {1, false, "a report that never opens"},
+        {60, true, "a fault on another thread meanwhile"},
     };
     for (const auto& test : cases)
     {
+        TempFolder folder;
         const auto started = std::chrono::steady_clock::now();
-        EXPECT_EXIT(AbortWithTheHandlerFailing(test.failure, test.watchdogSeconds), ::testing::KilledBySignal(SIGABRT),
-                    "")
+        EXPECT_EXIT(AbortWithTheReportHanging(folder, test.watchdogSeconds, test.anotherThreadFaults),
+                    ::testing::KilledBySignal(SIGABRT), "the program stopped on SIGABRT")
             << test.name;
         EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20)) << test.name;
     }
@@ -319,8 +268,8 @@ TEST(CrashHandlerTest, AHandlerThatFailsEndsTheProcessPromptlyWithTheFirstSignal
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
-// A sanitizer's report is the report: a dialog nobody answers must not hold
-// the process it stops.
+// A sanitizer's report is the report: the handler, whose report would hang
+// here, must not hold the process it stops.
 TEST(CrashHandlerTest, ASanitizerThatStopsTheProcessEndsItAtOnce)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -330,11 +279,12 @@ TEST(CrashHandlerTest, ASanitizerThatStopsTheProcessEndsItAtOnce)
     const char* given = std::getenv("ASAN_OPTIONS");
     const std::string runOptions = given ? given : "";
     setenv("ASAN_OPTIONS", (runOptions + ":abort_on_error=1").c_str(), 1);
+    TempFolder folder;
     const auto started = std::chrono::steady_clock::now();
     EXPECT_EXIT(
         {
-            static FailingDialog* dialog = new FailingDialog(DialogFailure::kNeverAnswers);
-            InstallCrashHandler(*dialog, 60);
+            HangTheReport(folder);
+            InstallCrashHandler(60);
             int* freed = new int(1);
             delete freed;
             std::exit(*static_cast<volatile int*>(freed));

@@ -485,6 +485,36 @@ TEST_F(StartupTest, FullScreenTakesTheMonitorSizeUnlessAppIniHoldsOne)
     EXPECT_EQ(app->GetSetting(6), 600);
 }
 
+// A size no display shows whole once reached the GL driver as it was.
+TEST_F(StartupTest, AWindowLargerThanTheDisplayIsBroughtWithinItAndSaidSo)
+{
+    ApplicationSettings::FlagWord flags;
+    ApplicationSettings::SettingsMap settings{{5, 5000}, {6, 400}};
+    ASSERT_TRUE(ApplicationSettings(flags, settings).SaveIni());
+    SDL_Rect bounds{};
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);
+    ASSERT_EQ(SDL_GetDisplayBounds(0, &bounds), 0);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    ASSERT_LT(bounds.w, 5000);
+    ASSERT_GT(bounds.h, 400);
+
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(Start(Mask(Flag::kNoMessageLoop) | Mask(Flag::kHiddenWindows)));
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string size = std::to_string(bounds.w) + "x" + std::to_string(bounds.h);
+    const std::string made = std::to_string(bounds.w) + "x400";
+    EXPECT_NE(said.find("The window's size, ScreenWidth 5000 of [" + ConfigFile("app.ini") +
+                        "] and ScreenHeight 400 of [" + ConfigFile("app.ini") + "], is larger than the display's " +
+                        size + ": the window is made " + made + "\n"),
+              std::string::npos)
+        << said;
+    Window* main = app->GetWindow(0);
+    ASSERT_NE(main, nullptr);
+    EXPECT_EQ(main->GetWidth(), bounds.w);
+    EXPECT_EQ(main->GetHeight(), 400);
+    EXPECT_EQ(app->GetSetting(5), bounds.w);
+}
+
 TEST_F(StartupTest, ExternalWindowIsAdoptedAndClearsTheNoWindowFlag)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0);

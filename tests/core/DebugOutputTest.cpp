@@ -100,15 +100,26 @@ TEST_F(DebugOutputTest, TheStandardErrorGoesOnToTheTerminalAndIntoTheLog)
     DebugOutput::Write("for the developer");
     DebugOutput::RestoreStandardError();
     std::fputs("after the copy\n", stderr);
+    // Without a lock, as a signal handler writes: after the lines before
+    // it, none of them overwritten, its stamp the same local time.
+    DebugOutput::WriteAtOnce("at once");
 
     std::fflush(stderr);
     dup2(savedError, STDERR_FILENO);
     close(savedError);
     EXPECT_EQ(FileText(terminal), "User stream queue holds 2 seconds already\na line in two writes\nand an unfinished "
-                                  "oneafter the copy\n");
+                                  "oneafter the copy\nat once\n");
     EXPECT_EQ(UnstampedLines(log),
               (std::vector<std::string>{"User stream queue holds 2 seconds already", "a line in two writes",
-                                        "for the developer", "and an unfinished one"}));
+                                        "for the developer", "and an unfinished one", "at once"}));
+    const std::string text = FileText(log);
+    const std::size_t last = text.rfind("at once");
+    const std::size_t before = text.rfind('\n', text.rfind('\n', last) - 1);
+    // Stamps to the minute: the two lines were written within the same one,
+    // or the minute turned between them.
+    const std::string stamp = text.substr(last - 24, 16);
+    const std::string earlier = text.substr(before + 1, 16);
+    EXPECT_TRUE(stamp == earlier || stamp > earlier) << earlier << " then " << stamp;
 }
 
 // A flood of warnings fills the log only up to its limit, which its last

@@ -128,8 +128,6 @@ TEST(ParseValue, ScansLikeTheCLibraryAndKeepsStartingValuesForMissingNumbers)
     EXPECT_EQ(Parse<std::int32_t>("I32: -5", ValueType::I32, true), -5);
     EXPECT_EQ(Parse<std::int32_t>("  0x1F", ValueType::I32, false), 31);
     EXPECT_EQ(Parse<std::int32_t>("010", ValueType::I32, false), 8);
-    EXPECT_EQ(Parse<std::int8_t>("CHR: 300", ValueType::CHR, true), 44); // low 8 bits
-    EXPECT_EQ(Parse<std::uint16_t>("-1", ValueType::U16, false), 0xFFFF);
     EXPECT_EQ(Parse<std::uint32_t>("BOL: 7", ValueType::BOL, true), 1u);
     EXPECT_EQ(Parse<std::uint32_t>("0", ValueType::BOL, false), 0u);
     EXPECT_EQ(Parse<std::uint64_t>("99999999999999999999", ValueType::U64, false),
@@ -169,6 +167,67 @@ TEST(ParseValue, ScansLikeTheCLibraryAndKeepsStartingValuesForMissingNumbers)
     const GuidValue blankBeforeComma = Parse<GuidValue>("1 ,2", ValueType::GID, false);
     EXPECT_EQ(blankBeforeComma.bytes[0], 1);
     EXPECT_EQ(blankBeforeComma.bytes[8], 0);
+}
+
+// An integer beyond its type is never wrapped round: it reads as the type's
+// nearest limit, and the caller is told, to say so.
+TEST(ParseValue, AnIntegerBeyondItsTypeReadsAsItsLimitAndIsReported)
+{
+    const std::string thousandDigits(1000, '9');
+    const struct
+    {
+        std::string text;
+        ValueType type;
+        std::uint64_t bits;
+        bool fits;
+    } cases[] = {
+        {"U32: 4294967295", ValueType::U32, 4294967295u, true},
+        {"U32: 4294967296", ValueType::U32, 4294967295u, false},
+        {"U32: 99999999999", ValueType::U32, 4294967295u, false},
+        {"U32: -1", ValueType::U32, 0, false},
+        {"U32: -0", ValueType::U32, 0, true},
+        {"U32: " + thousandDigits, ValueType::U32, 4294967295u, false},
+        {"I32: 2147483648", ValueType::I32, 0x7FFFFFFFu, false},
+        {"I32: -2147483648", ValueType::I32, 0x80000000u, true},
+        {"I32: -2147483649", ValueType::I32, 0x80000000u, false},
+        {"I32: 0x7FFFFFFF", ValueType::I32, 0x7FFFFFFFu, true},
+        {"CHR: 300", ValueType::CHR, 0x7F, false},
+        {"CHR: -128", ValueType::CHR, 0x80, true},
+        {"BYT: 256", ValueType::BYT, 0xFF, false},
+        {"U16: -1", ValueType::U16, 0, false},
+        {"I16: -40000", ValueType::I16, 0x8000, false},
+        {"U64: 18446744073709551615", ValueType::U64, 0xFFFFFFFFFFFFFFFFu, true},
+        {"U64: 18446744073709551616", ValueType::U64, 0xFFFFFFFFFFFFFFFFu, false},
+        {"I64: -" + thousandDigits, ValueType::I64, 0x8000000000000000u, false},
+        // Any number but zero is true, however long.
+        {"BOL: " + thousandDigits, ValueType::BOL, 1, true},
+    };
+    for (const auto& test : cases)
+    {
+        SCOPED_TRACE(test.text.substr(0, 40));
+        std::uint64_t bits = 0;
+        bool fits = !test.fits;
+        ASSERT_TRUE(
+            ParseValue(test.text.c_str(), static_cast<std::int32_t>(test.text.size()), &bits, test.type, true, &fits));
+        EXPECT_EQ(bits, test.bits);
+        EXPECT_EQ(fits, test.fits);
+    }
+
+    // Each half of an identifier is held on its own.
+    GuidValue guid{};
+    bool fits = true;
+    const std::string text = "GID: 1," + thousandDigits;
+    ASSERT_TRUE(ParseValue(text.c_str(), static_cast<std::int32_t>(text.size()), &guid, ValueType::GID, true, &fits));
+    EXPECT_FALSE(fits);
+    EXPECT_EQ(guid.bytes[0], 1);
+    EXPECT_EQ(guid.bytes[15], 0xFF);
+
+    EXPECT_EQ(ValueRangeText(ValueType::CHR), "-128 to 127");
+    EXPECT_EQ(ValueRangeText(ValueType::U32), "0 to 4294967295");
+    EXPECT_EQ(ValueRangeText(ValueType::FLT), "");
+    EXPECT_EQ(QuotedValueText("U32: 7"), "\"U32: 7\"");
+    EXPECT_EQ(QuotedValueText("U32: " + thousandDigits),
+              "\"U32: " + thousandDigits.substr(0, 35) + "...\" (1005 characters)");
 }
 
 TEST(ParseValue, NumbersIgnoreADecimalCommaLocale)

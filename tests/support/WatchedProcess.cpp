@@ -5,6 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
@@ -53,9 +56,12 @@ WatchedProcess::WatchedProcess(const Launch& launch)
     std::vector<char*> envp = Pointers(environment);
     const int log = launch.logFile.empty() ? -1 : open(launch.logFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
 
+    ownProcessGroup_ = launch.ownProcessGroup;
     pid_ = fork();
     if (pid_ == 0)
     {
+        if (launch.ownProcessGroup)
+            setpgid(0, 0);
         if (log >= 0)
         {
             dup2(log, STDOUT_FILENO);
@@ -73,6 +79,9 @@ WatchedProcess::WatchedProcess(const Launch& launch)
         execve(argv[0], argv.data(), envp.data());
         _exit(127);
     }
+    // Also here, so that the group is there before the program runs.
+    if (pid_ > 0 && launch.ownProcessGroup)
+        setpgid(pid_, pid_);
     if (log >= 0)
         close(log);
 }
@@ -103,12 +112,57 @@ std::optional<int> WatchedProcess::WaitForExit(std::chrono::milliseconds timeout
 
 void WatchedProcess::Terminate()
 {
-    if (!Running())
-        return;
-    kill(pid_, SIGTERM);
-    if (!WaitForExit(std::chrono::seconds(20)))
+    if (Running())
     {
-        kill(pid_, SIGKILL);
-        WaitForExit(std::chrono::seconds(5));
+        kill(pid_, SIGTERM);
+        if (!WaitForExit(std::chrono::seconds(20)))
+        {
+            kill(pid_, SIGKILL);
+            WaitForExit(std::chrono::seconds(5));
+        }
     }
+    if (ownProcessGroup_ && !GroupMembers().empty())
+        kill(-pid_, SIGKILL);
+}
+
+std::vector<pid_t> WatchedProcess::GroupMembersAfter(std::chrono::milliseconds timeout) const
+{
+    const auto until = std::chrono::steady_clock::now() + timeout;
+    std::vector<pid_t> members = GroupMembers();
+    while (!members.empty() && std::chrono::steady_clock::now() < until)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        members = GroupMembers();
+    }
+    return members;
+}
+
+std::vector<pid_t> WatchedProcess::GroupMembers() const
+{
+    std::vector<pid_t> members;
+    if (pid_ <= 0 || !ownProcessGroup_)
+        return members;
+    for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator("/proc"))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream in(entry.path() / "stat");
+        std::string stat;
+        std::getline(in, stat);
+        // "pid (command) state ppid pgrp ...": the command may hold blanks.
+        const std::size_t afterCommand = stat.rfind(')');
+        if (afterCommand == std::string::npos)
+            continue;
+        std::istringstream fields(stat.substr(afterCommand + 1));
+        char state = 0;
+        pid_t parent = 0;
+        pid_t group = 0;
+        fields >> state >> parent >> group;
+        const pid_t pid = static_cast<pid_t>(std::stol(name));
+        // Zombies run nothing: their parent or init collects them.
+        if (group == pid_ && pid != pid_ && state != 'Z')
+            members.push_back(pid);
+    }
+    return members;
 }

@@ -23,6 +23,9 @@ public:
         // A close-on-exec descriptor that the program gets, open, as passedAs.
         int passedDescriptor = -1;
         int passedAs = -1;
+        // The program leads a process group of its own (its PID), which
+        // everything it starts joins: what it leaves behind can be found.
+        bool ownProcessGroup = false;
     };
 
     explicit WatchedProcess(const Launch& launch);
@@ -36,9 +39,18 @@ public:
     // The exit code once the process has ended within the time; a process
     // ended by a signal gives 128 + the signal's number.
     std::optional<int> WaitForExit(std::chrono::milliseconds timeout);
+    // Ends the program by its PID, and then by its group what it left
+    // running in its own group.
     void Terminate();
+    // The processes of its own group but the program itself and zombies:
+    // what it started and left running, also once it has ended.
+    std::vector<pid_t> GroupMembers() const;
+    // The same once they are gone or the time is up: what a program's end
+    // takes with it may need a moment to go.
+    std::vector<pid_t> GroupMembersAfter(std::chrono::milliseconds timeout) const;
 
 private:
     pid_t pid_ = -1;
+    bool ownProcessGroup_ = false;
     std::optional<int> exitCode_;
 };

@@ -17,6 +17,8 @@ public:
     bool Started() const { return !name_.empty(); }
     // ":<number>", for DISPLAY.
     const std::string& Name() const { return name_; }
+    // The server goes away under its clients, as when its session ends.
+    void End() { server_->Terminate(); }
 
 private:
     std::unique_ptr<WatchedProcess> server_;

@@ -156,6 +156,11 @@ TEST(DocumentFileFault, BytesThatDoNotReadWholeSayWhy)
         {xml, PT_TML,
          "it is no well-formed XML from byte " + std::to_string(xml.find("</FILE>")) + " of its " +
              std::to_string(xml.size())},
+        // A number its tag's type cannot hold was read modulo its width.
+        {"<FILE type=\"TEST\"><Ship count=\"I32: 7\" hull=\"U16: 70000\"/></FILE>", PT_TML,
+         "the value \"U16: 70000\" of <Ship> is out of range for U16 (0 to 65535)"},
+        {"<FILE type=\"TEST\"><Ship id=\"U32: -1\"/></FILE>", PT_TML,
+         "the value \"U32: -1\" of <Ship> is out of range for U32 (0 to 4294967295)"},
     };
     for (const auto& c : cases)
     {

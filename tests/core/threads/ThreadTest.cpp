@@ -10,7 +10,9 @@
 
 #include <atomic>
 #include <cstring>
+#include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -195,6 +197,25 @@ TEST(ThreadRegistry, ALaterThreadOfTheSameNameKeepsTheEntry)
         EXPECT_EQ(Registered("Worker"), &later);
     }
     EXPECT_TRUE(RegistryKeys().empty());
+}
+
+// A static object that owns a thread goes at exit, after the registry's
+// first use made it: the registry the thread leaves must still be there, as
+// when a library ends the program with exit().
+TEST(ThreadRegistry, AThreadThatAStaticObjectOwnsLeavesTheRegistryAtExit)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            struct Owner
+            {
+                std::unique_ptr<Thread> thread;
+            };
+            static Owner owner;
+            owner.thread = std::make_unique<Thread>("Owned", nullptr, nullptr, 0, false, 0, -1, -1);
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Thread, TheSystemNameIsCutToFifteenBytesAndTheRegistryKeepsItWhole)

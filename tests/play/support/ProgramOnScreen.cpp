@@ -19,8 +19,9 @@ std::string DriverShaderCache()
 {
     return (std::filesystem::current_path() / "mesa-shader-cache").string();
 }
+} // namespace
 
-std::vector<std::string> ProgramEnvironment(const std::string& display, const std::string& home)
+std::vector<std::string> ProgramOnScreen::Environment(const std::string& display, const std::string& home)
 {
     return {"DISPLAY=" + display,
             "MESA_SHADER_CACHE_DIR=" + DriverShaderCache(),
@@ -35,7 +36,16 @@ std::vector<std::string> ProgramEnvironment(const std::string& display, const st
             "XDG_STATE_HOME=" + home + "/state",
             "LSAN_OPTIONS=suppressions=" TOLV_PLAY_LSAN_SUPPRESSIONS};
 }
-} // namespace
+
+void ProgramOnScreen::WriteFiles(const std::string& folder, const std::vector<HomeFile>& files)
+{
+    for (const HomeFile& file : files)
+    {
+        const std::filesystem::path path = std::filesystem::path(folder) / file.path;
+        std::filesystem::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << file.text;
+    }
+}
 
 ProgramOnScreen::ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder,
                                  const std::vector<std::string>& environment, const std::vector<HomeFile>& homeFiles)
@@ -46,16 +56,12 @@ ProgramOnScreen::ProgramOnScreen(const std::string& name, const std::string& pro
     if (!display_.Started())
         return;
     std::filesystem::remove(name + ".log");
-    for (const HomeFile& file : homeFiles)
-    {
-        const std::filesystem::path path = home_.PathOf(file.path);
-        std::filesystem::create_directories(path.parent_path());
-        std::ofstream(path, std::ios::binary) << file.text;
-    }
+    WriteFiles(home_.PathOf(""), homeFiles);
     WatchedProcess::Launch launch;
     launch.program = program;
     launch.workingFolder = workingFolder;
-    launch.environment = ProgramEnvironment(display_.Name(), home_.PathOf(""));
+    launch.ownProcessGroup = true;
+    launch.environment = Environment(display_.Name(), home_.PathOf(""));
     launch.environment.insert(launch.environment.end(), environment.begin(), environment.end());
     launch.logFile = name + ".log";
     program_ = std::make_unique<WatchedProcess>(launch);
@@ -68,9 +74,14 @@ bool ProgramOnScreen::Ready() const
 
 std::string ProgramOnScreen::LogTail() const
 {
-    std::ifstream in(name_ + ".log", std::ios::binary);
-    const std::string log{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::string log = Output();
     return log.size() > kLogTailBytes ? log.substr(log.size() - kLogTailBytes) : log;
+}
+
+std::string ProgramOnScreen::Output() const
+{
+    std::ifstream in(name_ + ".log", std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 void ProgramOnScreen::Keep(const GoldenImage::Picture& picture, const std::string& step) const

@@ -35,8 +35,16 @@ public:
     };
 
     // The environment's extra "NAME=value" entries go over the fresh ones.
+    // The program leads a process group of its own, which ends with the
+    // object.
     ProgramOnScreen(const std::string& name, const std::string& program, const std::string& workingFolder,
                     const std::vector<std::string>& environment = {}, const std::vector<HomeFile>& homeFiles = {});
+
+    // What a program on the display gets from a fresh home: the display,
+    // software GL, no sound, a window, and the home's XDG folders.
+    static std::vector<std::string> Environment(const std::string& display, const std::string& home);
+    // Writes each file into the folder, its path relative to it.
+    static void WriteFiles(const std::string& folder, const std::vector<HomeFile>& files);
 
     // The server is up, the program started and this side connected.
     bool Ready() const;
@@ -46,6 +54,8 @@ public:
     const ScreenGrab& Screen() const { return screen_; }
     GoldenImage::Picture Take() const { return screen_.Take(); }
     std::string LogTail() const;
+    // All the program wrote to its standard output and error so far.
+    std::string Output() const;
     // The program's fresh home folder; its XDG folders are "config", "data",
     // "cache" and "state" in it.
     std::string HomePath() const { return home_.PathOf(""); }
