@@ -3,6 +3,7 @@
 #include "DemoSetFolder.h"
 #include "FlightKeyTable.h"
 
+#include "game/app/menus/FileNotices.h"
 #include "game/app/menus/StopNotice.h"
 
 #include <string>
@@ -207,6 +208,11 @@ namespace
         {StopNotice::kFileLine.key, StopNotice::kFileLine.english},
         {StopNotice::kAdvice.key, StopNotice::kAdvice.english},
         {StopNotice::kQuit.key, StopNotice::kQuit.english},
+        {FileNotices::kGameFiles.key, FileNotices::kGameFiles.english},
+        {FileNotices::kModFiles.key, FileNotices::kModFiles.english},
+        {FileNotices::kMoreFiles.key, FileNotices::kMoreFiles.english},
+        {FileNotices::kGameAdvice.key, FileNotices::kGameAdvice.english},
+        {FileNotices::kModAdvice.key, FileNotices::kModAdvice.english},
         {"translateXBoxDownloadableContentDamagedInfoFormat", "The downloaded content {0} is damaged."},
         {"translateXBoxUnknownDownloadableContentDamagedInfoFormat", "Downloaded content is damaged."},
         {"translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB", "Saving needs {0} KB of free space."},

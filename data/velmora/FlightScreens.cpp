@@ -351,18 +351,32 @@ namespace
         file.AddButton(MenuStyle::Binding(51, ActionIds::kContext, VirtualKeyTable::kEscape, Gamepad::kButtonB));
     }
 
-    void AddNotice(InterfaceFileBuilder& file, std::int32_t screen, std::vector<InterfaceButtonLayout> buttons)
+    // Where a notice's panel, text and buttons stand: each panel and text
+    // begins at the same height under the title, and a tall one runs on
+    // down for the eight lines of the notice of files the game could not
+    // read (a line saying whose, three files and "...", what the game does).
+    struct NoticeLayout
+    {
+        float panelY;
+        float panelHeight;
+        float textY;
+        float textHeight;
+        float buttonsY;
+    };
+    constexpr NoticeLayout kNoticeLayout{0.45f, 300.0f, 0.46f, 280.0f, 0.66f};
+    constexpr NoticeLayout kTallNoticeLayout{0.608f, 605.0f, 0.586f, 520.0f, 0.89f};
+
+    void AddNotice(InterfaceFileBuilder& file, std::int32_t screen, const NoticeLayout& layout,
+                   std::vector<InterfaceButtonLayout> buttons)
     {
         file.AddScreen(MenuStyle::Still(screen));
         MenuStyle::AddTitle(file, "translateTxtStorage");
-        file.AddWindow(MenuStyle::Panel(2, 0.5f, 0.45f, 1000.0f, 300.0f));
-        // Five lines of text from the panel's top to its bottom, for a
-        // notice that names a file.
-        InterfaceTextFieldLayout text = MenuStyle::Text(1, nullptr, 0.5f, 0.46f, 900.0f, 280.0f);
+        file.AddWindow(MenuStyle::Panel(2, 0.5f, layout.panelY, 1000.0f, layout.panelHeight));
+        InterfaceTextFieldLayout text = MenuStyle::Text(1, nullptr, 0.5f, layout.textY, 900.0f, layout.textHeight);
         text.multiline = 2;
         text.centred = true;
         file.AddTextField(text);
-        MenuStyle::AddColumn(file, 0.5f, 0.66f, std::move(buttons));
+        MenuStyle::AddColumn(file, 0.5f, layout.buttonsY, std::move(buttons));
     }
 }
 
@@ -374,7 +388,7 @@ void FlightScreens::AddTo(InterfaceFileBuilder& file)
     AddQuestScreens(file);
     AddGameMenu(file);
     AddPlayback(file);
-    AddNotice(file, kSpaceNotice,
+    AddNotice(file, kSpaceNotice, kNoticeLayout,
               {MenuStyle::Go(50, "translateBtnOk", 0, 117), MenuStyle::Go(51, "translateBtnCancel", 0, 118)});
-    AddNotice(file, kDamagedNotice, {MenuStyle::Go(50, "translateBtnOk", 0, 119)});
+    AddNotice(file, kDamagedNotice, kTallNoticeLayout, {MenuStyle::Go(50, "translateBtnOk", 0, 119)});
 }

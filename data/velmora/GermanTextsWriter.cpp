@@ -4,6 +4,7 @@
 #include "EnglishTextsWriter.h"
 #include "StoryTextsWriter.h"
 
+#include "game/app/menus/FileNotices.h"
 #include "game/app/menus/StopNotice.h"
 
 #include <string_view>
@@ -220,6 +221,13 @@ namespace
         {StopNotice::kFileLine.key, "Diese Datei des Spiels lässt sich nicht lesen:"},
         {StopNotice::kAdvice.key, "Installiere das Spiel neu oder entferne die Mod, die sie ändert."},
         {StopNotice::kQuit.key, "Eine Taste drücken, um das Spiel zu beenden."},
+        {FileNotices::kGameFiles.key, "Dateien des Spiels, die sich nicht lesen lassen:"},
+        {FileNotices::kModFiles.key, "Dateien der Mod {0}, die sich nicht lesen lassen:"},
+        {FileNotices::kMoreFiles.key, "und weitere, die Velmora.log nennt"},
+        {FileNotices::kGameAdvice.key,
+         "Das Spiel läuft ohne sie weiter; installiere es neu, um sie wiederherzustellen."},
+        {FileNotices::kModAdvice.key, "Das Spiel liest an ihrer Stelle seine eigenen Dateien; repariere oder entferne "
+                                      "die Mod."},
         {"translateXBoxDownloadableContentDamagedInfoFormat", "Der heruntergeladene Inhalt {0} ist beschädigt."},
         {"translateXBoxUnknownDownloadableContentDamagedInfoFormat", "Heruntergeladener Inhalt ist beschädigt."},
         {"translatePS3NotEnoughFreeSpaceForSaveMessageRequiredKB",

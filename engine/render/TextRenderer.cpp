@@ -7,15 +7,16 @@
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_TextureHandle.h"
+#include "dal/DAL_Types.h"
 #include "dal/DAL_VertexBuffer.h"
 #include "dal/DAL_VertexDeclaration.h"
+#include "render/BuiltInFont.h"
 #include "render/Effect.h"
 #include "render/EffectManager.h"
 #include "render/EffectParameter.h"
 #include "render/EffectPass.h"
 #include "render/EffectTechnique.h"
 #include "render/Renderer.h"
-#include "dal/DAL_Types.h"
 #include "vfs/DataFormat.h"
 #include "vfs/ResourceManager.h"
 
@@ -25,46 +26,13 @@
 #include <string>
 #include <vector>
 
-// The built-in font's picture, embedded by the build from
-// data/fonts/DebugFont.png.
-extern const unsigned char kDebugFontPicture[];
-extern const unsigned kDebugFontPictureSize;
-
 namespace
 {
-constexpr std::uint32_t kTextGlyphCells = 16;
+constexpr std::uint32_t kTextGlyphCells = BuiltInFont::kCells;
 // A8 with the format word's flag 17, else white RGBA8 carrying the coverage
 // in alpha.
 constexpr DAL_FormatWord kTextCoverageFormat = DAL_FORMAT_A8_UNORM | kDAL_FormatFlag17;
 constexpr DAL_FormatWord kTextWhiteAlphaFormat = DAL_FORMAT_R8G8B8A8_UNORM | kDAL_FormatFlag17;
-
-// Pixel widths of the built-in font's glyphs: control codes 16 (1 is 31 and
-// tab 152), line breaks and a few unused codes 0, everything else 19.
-std::uint16_t DebugFontGlyphWidth(std::uint32_t code)
-{
-    switch (code)
-    {
-    case 1:
-        return 31;
-    case 9:
-        return 152;
-    case 10:
-    case 13:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-    case 127:
-    case 129:
-    case 131:
-    case 136:
-    case 144:
-    case 152:
-        return 0;
-    default:
-        return code < 28 ? 16 : 19;
-    }
-}
 
 // The widths as the little-endian table the font loaders read.
 std::vector<std::uint8_t> DebugFontWidthTable()
@@ -72,7 +40,7 @@ std::vector<std::uint8_t> DebugFontWidthTable()
     std::vector<std::uint8_t> table(512);
     for (std::uint32_t code = 0; code < 256; ++code)
     {
-        const std::uint16_t width = DebugFontGlyphWidth(code);
+        const std::uint16_t width = BuiltInFont::GlyphWidth(code);
         table[code * 2] = static_cast<std::uint8_t>(width & 0xFF);
         table[code * 2 + 1] = static_cast<std::uint8_t>(width >> 8);
     }
@@ -147,7 +115,7 @@ bool TextRenderer::CreateBuiltInTexture()
     if (device == nullptr)
         return false;
     MemoryStream picture;
-    picture.Open(kDebugFontPicture, kDebugFontPictureSize, OpenMode::kRead);
+    picture.Open(BuiltInFont::PictureData(), BuiltInFont::PictureSize(), OpenMode::kRead);
     RefHolder<DAL_TextureHandle> handle;
     device->CreateTextureHandleFromStream(&handle, &picture);
     if (!handle || !handle->WaitReady() || handle->GetPixels() == nullptr || handle->GetWidth() == 0 ||

@@ -3,8 +3,12 @@
 #include "core/DataDocument.h"
 #include "ui/FontFace.h"
 #include "ui/FontManager.h"
+#include "ui/TrueTypeTables.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFactory.h"
+#include "vfs/Path.h"
+#include "vfs/ResourceManager.h"
+#include "vfs/ShadowedFile.h"
 
 #include "ui/FreeTypeApi.h"
 
@@ -58,18 +62,45 @@ void Font::LoadFontFile()
 
 void Font::LoadFreeTypeFace()
 {
+    ResourceManager& files = GetResourceManager();
     FontManager* manager = GetFontManager();
-    if (!manager->InitFontLibrary())
-        return;
-    RefHolder<FontLibrary> library = manager->GetLibrary();
-    if (!library || !fileImage_.Load(name_))
-        return;
-    ftFace_ = library->OpenFace(fileImage_.Data(), static_cast<long>(fileImage_.Size()));
-    if (ftFace_ == nullptr)
+    RefHolder<FontLibrary> library = manager->InitFontLibrary() ? manager->GetLibrary() : RefHolder<FontLibrary>();
+    const std::string name(name_.CStr());
+    if (!library)
     {
-        fileImage_.Release();
+        files.ReportUnreadFile({name_, String(),
+                                std::string(kFileKind) + " [" + name + "] cannot be read: FreeType does not start; " +
+                                    kDrawnInBuiltInFont});
         return;
     }
+    if (!files.FileExists(Path::Normalized(name_), false))
+    {
+        files.ReportUnreadFile(
+            {name_, String(), std::string(kFileKind) + " [" + name + "] is missing; " + kDrawnInBuiltInFont});
+        return;
+    }
+    // The copy FreeType opens is the one kept: the face reads from its bytes.
+    FT_Face opened = nullptr;
+    std::unique_ptr<MemoryStream> image = ShadowedFile::Read(
+        files, name_, kFileKind,
+        [&library, &opened](MemoryStream& bytes) {
+            const auto* data = static_cast<const std::uint8_t*>(bytes.GetData());
+            const auto size = static_cast<std::size_t>(bytes.Size());
+            std::string fault = TrueTypeTables::FindFault(data, size);
+            if (fault.empty())
+                opened = library->OpenFace(data, static_cast<long>(size));
+            if (fault.empty() && opened == nullptr)
+                fault = "FreeType does not read it as a font";
+            return fault;
+        },
+        kDrawnInBuiltInFont);
+    if (!image)
+    {
+        library->CloseFace(opened);
+        return;
+    }
+    fileImage_ = std::move(image);
+    ftFace_ = opened;
     library_ = library;
 }
 
@@ -121,7 +152,9 @@ RefHolder<FontFace> Font::GetFace(float width, float height, std::int32_t weight
                                   bool underscored, bool italic, bool antialiased, bool async)
 {
     WaitUntilLoaded();
-    if (ftFace_ == nullptr)
+    // A font file's one face is had through GetFileFace; a TrueType or
+    // OpenType font that could not be read draws in the built-in font.
+    if (ftFace_ == nullptr && sourceKind_ == kEngineFontFile)
         return {};
     FontFace* face = nullptr;
     {

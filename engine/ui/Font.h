@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/CriticalSection.h"
+#include "core/MemoryStream.h"
 #include "core/RefCounted.h"
 #include "core/RefHolder.h"
 #include "core/String.h"
@@ -8,7 +9,6 @@
 #include "dal/DAL_ShedulerJob.h"
 #include "ui/FontGlyph.h"
 #include "ui/FontLibrary.h"
-#include "vfs/WholeFile.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -24,11 +24,19 @@ class FontFace;
 // face of a TrueType or OpenType file, or the single face of an engine font
 // file (source kind 1). Its faces, one per size and style, hold a counted
 // reference on it, except the face read from a font file, which the font
-// owns alone so that the two do not keep each other alive.
+// owns alone so that the two do not keep each other alive. A TrueType or
+// OpenType file that is missing or refused (its tables cut off, or not read
+// by FreeType) is named once on stderr, a mod's refused copy giving way to
+// the game's own (see ShadowedFile), and without a copy that reads its
+// faces are drawn in the program's built-in font: its texts never go blank.
 class Font : public RefCounted, public DAL_ShedulerJob
 {
 public:
     static constexpr std::int32_t kEngineFontFile = 1;
+    // What the lines call a font file, and what they say of one that is
+    // not read.
+    static constexpr const char* kFileKind = "Font";
+    static constexpr const char* kDrawnInBuiltInFont = "its texts are drawn in the program's built-in font";
 
     Font(const char* path, std::int32_t sourceKind, bool kerning);
     ~Font() override;
@@ -40,8 +48,9 @@ public:
     // has finished.
     bool WaitUntilLoaded();
 
-    // The face of this size and style, made and built when new; empty for
-    // a font without a FreeType face.
+    // The face of this size and style, made and built when new (in the
+    // built-in font where the file could not be read); empty for an engine
+    // font file.
     RefHolder<FontFace> GetFace(float width, float height, std::int32_t weight, std::int32_t charset, bool bold,
                                 bool underscored, bool italic, bool antialiased, bool async);
     // The face read from an engine font file, or empty.
@@ -110,7 +119,8 @@ private:
     CriticalSection glyphLock_;
     FT_Face ftFace_ = nullptr;
     RefHolder<FontLibrary> library_;
-    WholeFile fileImage_;
+    // The copy of the file the FreeType face reads from.
+    std::unique_ptr<MemoryStream> fileImage_;
     bool kerning_;
     std::atomic<bool> loaded_{false};
     // A synchronous load runs on the thread that made the font while others

@@ -272,6 +272,9 @@ void FontFace::ReleaseTextures()
     WaitReady();
     for (RefHolder<DAL_Texture2D>& page : pages_)
         page.Release();
+    // The built-in font's glyphs keep their places on its page.
+    if (builtIn_)
+        return;
     if (charset_ == kOnDemandSet)
     {
         for (Glyph& glyph : glyphs_)
@@ -289,6 +292,11 @@ void FontFace::ReleaseTextures()
 
 void FontFace::ReloadTextures()
 {
+    if (builtIn_)
+    {
+        MakeBuiltInPage();
+        return;
+    }
     if (charset_ == kOnDemandSet || owner_ == nullptr)
         return;
     if (owner_->GetSourceKind() == Font::kEngineFontFile)

@@ -30,6 +30,8 @@ class FontFace : public RefCounted, public DAL_ShedulerJob
 {
 public:
     static constexpr std::uint32_t kPageCount = 32;
+    // A face's size is in points at this many dots to the inch.
+    static constexpr std::uint32_t kDpi = 120;
     static constexpr std::int32_t kSingleByteSet = 1;
     static constexpr std::int32_t kOnDemandSet = 4;
     // A requested face counts its font.
@@ -40,7 +42,9 @@ public:
     FontFace(Font* owner, const DataDocument& document);
     ~FontFace() override;
 
-    // Builds the face from the font's FreeType face; ends ready.
+    // Builds the face from the font's FreeType face, or from the program's
+    // built-in font where the font has none (its file could not be read);
+    // ends ready.
     void Build();
     void BuildAsync();
     void Execute(std::uint32_t argument) override;
@@ -91,6 +95,8 @@ public:
     bool IsAntialiased() const { return antialiased_; }
     bool HasKerning() const { return haveKerning_; }
     bool IsScaleable() const { return isScaleable_; }
+    // Drawn in the program's built-in font.
+    bool IsBuiltIn() const { return builtIn_; }
     std::int32_t GetAscent() const { return fcAscent_; }
     std::int32_t GetDescent() const { return fcDescent_; }
     std::int32_t GetLineHeight() const { return fcHeight_; }
@@ -136,6 +142,10 @@ private:
     void WriteTextures(DataElement& textures) const;
     void ReloadFileTextures();
 
+    // The built-in font: every glyph at the face's size on one page.
+    void BuildBuiltIn();
+    void MakeBuiltInPage();
+
     // FreeType import; the caller holds the font's glyph lock.
     void SetFaceSize() const;
     void FillAsciiTable();
@@ -163,6 +173,7 @@ private:
     bool antialiased_ = false;
     bool haveKerning_ = false;
     bool isScaleable_ = true;
+    bool builtIn_ = false;
     ShelfState shelf_;
     std::int32_t fcAscent_ = 0;
     std::int32_t fcDescent_ = 0;

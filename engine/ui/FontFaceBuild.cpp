@@ -13,7 +13,6 @@
 
 namespace
 {
-constexpr FT_UInt kFontDpi = 120;
 constexpr FT_Int32 kGlyphLoadFlags = FT_LOAD_RENDER | FT_LOAD_FORCE_AUTOHINT;
 constexpr std::int32_t kAtlasEdge = 1024;
 constexpr std::int32_t kAtlasGap = 3;
@@ -54,7 +53,7 @@ void FontFace::SetFaceSize() const
     // sets its own before it renders.
     if (isScaleable_)
         FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::floor(width_ * 64.0f)),
-                         static_cast<FT_F26Dot6>(std::floor(height_ * 64.0f)), kFontDpi, kFontDpi);
+                         static_cast<FT_F26Dot6>(std::floor(height_ * 64.0f)), FontFace::kDpi, FontFace::kDpi);
     FT_Select_Charmap(face, FT_ENCODING_UNICODE);
 }
 
@@ -123,6 +122,10 @@ void FontFace::Build()
                     RenderGlyph(static_cast<std::uint32_t>(record));
             }
         }
+    }
+    else
+    {
+        BuildBuiltIn();
     }
     MarkReady();
 }

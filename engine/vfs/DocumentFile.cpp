@@ -1,8 +1,8 @@
 #include "vfs/DocumentFile.h"
 
 #include "vfs/DataFormat.h"
-#include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
+#include "vfs/ShadowedFile.h"
 
 #include "core/BinaryDataCodec.h"
 #include "core/DataReader.h"
@@ -52,22 +52,6 @@ std::string FindDocumentFault(MemoryStream& bytes, std::int32_t form)
         return "it cannot be read";
     return fault;
 }
-
-// Why the copy is refused, or empty; the stream then stands at its start.
-std::string FindCopyFault(const std::unique_ptr<MemoryStream>& bytes, std::int32_t form,
-                          const DocumentFile::Check& check)
-{
-    if (!bytes)
-        return "it is empty or cannot be read";
-    std::string fault = FindDocumentFault(*bytes, form);
-    if (fault.empty() && check)
-    {
-        fault = check(*bytes);
-        if (!bytes->Seek(0))
-            return "it cannot be read";
-    }
-    return fault;
-}
 } // namespace
 
 std::string DocumentFile::FindFault(const void* data, std::size_t size, std::int32_t form)
@@ -82,38 +66,17 @@ std::string DocumentFile::FindFault(const void* data, std::size_t size, std::int
 
 std::string DocumentFile::RefusalLine(const char* kind, const char* name, const std::string& why)
 {
-    return std::string(kind) + " [" + name + "] refused: " + why;
+    return ShadowedFile::RefusalLine(kind, name, why);
 }
 
 std::unique_ptr<MemoryStream> DocumentFile::Read(ResourceManager& files, const String& path, const char* kind,
                                                  std::int32_t form, const Check& check)
 {
-    const String normalized = Path::Normalized(path);
-    const String manifest = files.FindPackManifestOf(normalized);
-    if (!manifest.IsEmpty())
-    {
-        std::unique_ptr<MemoryStream> packed = files.ReadWholeFileNow(normalized);
-        const std::string fault = FindCopyFault(packed, form, check);
-        if (fault.empty())
-            return packed;
-        std::unique_ptr<MemoryStream> own = files.ReadWholeFileBeneathPacks(normalized);
-        files.ReportRefusalOnce(
-            std::string(kind) + " [" + path.CStr() + "] of pack [" + manifest.CStr() + "] refused: " + fault + "; " +
-            (own ? "the game's own file is read in its place" : "the game has no file of its own for it"));
-        if (!own)
-            return nullptr;
-        const std::string ownFault = FindCopyFault(own, form, check);
-        if (ownFault.empty())
-            return own;
-        files.ReportRefusalOnce(RefusalLine(kind, path.CStr(), ownFault));
-        return nullptr;
-    }
-    if (!files.FileExists(normalized, false))
-        return nullptr;
-    std::unique_ptr<MemoryStream> bytes = files.ReadWholeFileNow(normalized);
-    const std::string fault = FindCopyFault(bytes, form, check);
-    if (fault.empty())
-        return bytes;
-    files.ReportRefusalOnce(RefusalLine(kind, path.CStr(), fault));
-    return nullptr;
+    return ShadowedFile::Read(files, path, kind, [form, &check](MemoryStream& bytes) {
+        std::string fault = FindDocumentFault(bytes, form);
+        if (!fault.empty() || !check)
+            return fault;
+        fault = check(bytes);
+        return bytes.Seek(0) ? fault : std::string("it cannot be read");
+    });
 }

@@ -14,10 +14,8 @@ class ResourceManager;
 // A data document's file as the game takes it: whole or not at all. Every
 // node of a copy is read once before a reader sees it, so no reader keeps
 // half of a file that is cut off or damaged on the way. A pack entry whose
-// copy is refused gives way to the file it shadows, the game's own. Each
-// refused copy is named once in one line on stderr: the kind of file, its
-// path, the pack it came from and why. Any thread may read: the files are
-// read on the calling thread.
+// copy is refused gives way to the file it shadows, the game's own, and
+// each refused copy is named once (see ShadowedFile).
 namespace DocumentFile
 {
 // "<kind> [<name>] refused: <why>".

@@ -210,6 +210,13 @@ bool ResourceManager::FileExists(const String& path, bool packOnly) const
     return resolved.provider && resolved.provider->IsFile(resolved.physicalPath);
 }
 
+bool ResourceManager::FileExistsBeneathPacks(const String& path) const
+{
+    SharedLock lock(registry_);
+    const ResolvedPath resolved = Resolve(path, OpenMode::kRead);
+    return resolved.provider && resolved.provider->IsFile(resolved.physicalPath);
+}
+
 bool ResourceManager::DirectoryExists(const String& path) const
 {
     SharedLock lock(registry_);

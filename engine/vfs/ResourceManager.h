@@ -138,6 +138,9 @@ public:
     // written in place as by Open.
     bool OpenReplacing(const String& path, std::unique_ptr<Stream>& stream, std::int32_t& format);
     bool FileExists(const String& path, bool packOnly) const;
+    // Whether the path names a file as if no pack entry shadowed it: one of
+    // the game's own, not a mod's.
+    bool FileExistsBeneathPacks(const String& path) const;
     bool DirectoryExists(const String& path) const;
     // Creates every missing folder of the path, outermost first; the text
     // after the last separator is taken as a file name.
@@ -295,8 +298,11 @@ public:
     // entry shadowed it: the file a mod's entry stands in for. Null when
     // there is none, it is empty or it cannot be read.
     std::unique_ptr<MemoryStream> ReadWholeFileBeneathPacks(const String& path);
-    // Says the refusal of a file on stderr, unless it was said before.
-    void ReportRefusalOnce(const std::string& line) { refusals_.Report(line); }
+    // Says on stderr that a file could not be read, unless it was said
+    // before, and keeps it for the player to be told of; the game takes the
+    // files kept with TakeUnreadFiles. Any thread.
+    void ReportUnreadFile(const UnreadFile& file) { refusals_.Report(file); }
+    std::vector<UnreadFile> TakeUnreadFiles() { return refusals_.TakeUnread(); }
 
 private:
     void SendEvent(std::int32_t kind, const String& path);

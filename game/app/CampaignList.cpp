@@ -12,6 +12,7 @@
 #include "core/XmlDataCodec.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFile.h"
+#include "vfs/NumberedFileGaps.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -133,12 +134,24 @@ CampaignList& CampaignList::Instance()
 void CampaignList::Load()
 {
     refusedFiles_.clear();
+    ResourceManager& files = GetResourceManager();
+    const NumberedFileGaps gaps(files, kFirstFileNumber, kLastFileNumber,
+                                [](std::int32_t number) { return std::vector<String>{FileName(number)}; });
     bool found = false;
     for (std::int32_t number = kFirstFileNumber; number <= kLastFileNumber; ++number)
     {
         const String path = FileName(number);
-        if (!GetResourceManager().FileExists(Path::Normalized(path), false))
+        if (!files.FileExists(Path::Normalized(path), false))
+        {
+            // A campaign gone from among the game's own is missing as a
+            // refused one is.
+            if (gaps.IsGap(number))
+            {
+                std::fprintf(stderr, "%s\n", gaps.Line(kFileKind, number).c_str());
+                refusedFiles_.push_back(path);
+            }
             continue;
+        }
         found = true;
         ParseFile(path.CStr(), number);
     }

@@ -50,8 +50,9 @@ struct Campaign
 };
 
 // The game's campaigns, read from "Parameters/Campaign<N>.bml" for N from 1
-// to 100 (gaps allowed). In each file "Data" starts a campaign, and the
-// "Chapter" and "Quest" elements after it belong to it.
+// to 100 (a mod's pack may add any number; a number missing below one of the
+// game's own is a campaign gone). In each file "Data" starts a campaign, and
+// the "Chapter" and "Quest" elements after it belong to it.
 class CampaignList
 {
 public:
@@ -70,8 +71,8 @@ public:
     void ParseFile(const char* path, std::int32_t number);
     void ParseBytes(const void* data, std::size_t size, bool xml, std::int32_t number);
     // The files of the last Load that exist and of which no copy read
-    // whole, or the first file when none exists: their campaigns are
-    // missing.
+    // whole, those missing below a file of the game's own, or the first
+    // file when none exists: their campaigns are missing.
     const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
     std::int32_t Count() const { return static_cast<std::int32_t>(campaigns_.size()); }
     const Campaign* Get(std::int32_t position) const;

@@ -114,7 +114,7 @@ namespace
     }
 } // namespace
 
-Game::Game() : noticeClock_(GameSteadySeconds)
+Game::Game() : fileNotices_(GetResourceManager(), [this] { return noticeClock_(); }), noticeClock_(GameSteadySeconds)
 {
 }
 

@@ -16,6 +16,7 @@
 #include "game/app/frame/LoadingSteps.h"
 #include "game/app/menus/ChapterStatistics.h"
 #include "game/app/menus/DisplaySettings.h"
+#include "game/app/menus/FileNotices.h"
 #include "game/app/menus/ScreenNotices.h"
 #include "game/app/menus/StopNotice.h"
 #include "game/app/mission/CarrierDocking.h"
@@ -339,6 +340,9 @@ private:
     std::vector<DamagedContentEntry> damagedContent_;
     SavingNotice savingNotice_;
     StopNotice stopNotice_;
+    // On the process's resource manager, which keeps the files the game
+    // could not read, and the notices' clock.
+    FileNotices fileNotices_;
     std::function<double()> noticeClock_;
     // Game state.
     std::unique_ptr<ShipSurroundings> shipSurroundings_;
@@ -369,6 +373,7 @@ private:
     NoticeActions noticeActions_{{.parts = parts_,
                                   .notices = noticeState_,
                                   .screenNotices = notices_,
+                                  .fileNotices = fileNotices_,
                                   .damagedContent = damagedContent_,
                                   .damagedContentPending = damagedContentPending,
                                   .inChapter = inChapter,

@@ -95,8 +95,17 @@ bool Localisation::LoadOrder()
     for (const String& name : names)
     {
         const String folder = LanguageFolderOf(name);
-        if (manager_.FileExists(MainFileOf(folder), false))
+        const String main = MainFileOf(folder);
+        if (manager_.FileExists(main, false))
+        {
             languages_.push_back({name, folder});
+            continue;
+        }
+        // The set lists it: its file went, and a player who chose it meets
+        // another language, which the player is told of.
+        manager_.ReportUnreadFile({main, String(),
+                                   std::string(TranslationTable::kFileKind) + " [" + main.CStr() +
+                                       "] is missing: its language, " + name.CStr() + ", is not offered"});
     }
 
     if (IndexOf("eng") >= 0 || languages_.empty())

@@ -11,9 +11,9 @@ class TranslationTable;
 // The languages the game offers: one folder per language under
 // "Localisation/", listed in the selection screen's order by
 // "Localisation/order.txt". Only folders that hold their "Velmora.lan" are
-// offered; "eng", or else the first listed, stands in for a language whose
-// file is missing. Loading a language adds its files to the translation
-// table.
+// offered, and a listed one without it is named; "eng", or else the first
+// listed, stands in for a language whose file is missing. Loading a
+// language adds its files to the translation table.
 class Localisation
 {
 public:
@@ -43,8 +43,11 @@ public:
     static Localisation& Instance();
 
     // Reads the order file into the list of languages and lays out their
-    // buttons. With fewer than two languages there is nothing to choose, and
-    // the options' language is set here. Always true.
+    // buttons; a listed language whose main file is missing is named on
+    // stderr and kept for the player to be told of (see
+    // ResourceManager::TakeUnreadFiles). With fewer than two languages there
+    // is nothing to choose, and the options' language is set here. Always
+    // true.
     bool LoadOrder();
     // Adds the chosen language's "Velmora.lan" (the fallback language's when
     // it does not load) and then its "Velmora3.lan" to "Velmora100.lan" to

@@ -19,6 +19,7 @@
 #include "ui/Text2D.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFile.h"
+#include "vfs/NumberedFileGaps.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -74,17 +75,26 @@ InterfaceManager::~InterfaceManager()
     Clear();
 }
 
-String InterfaceManager::GetFileName(std::int32_t n, bool initial)
+std::vector<String> InterfaceManager::GetFileForms(std::int32_t n, bool initial)
 {
     const char* base = initial ? "InterfaceInit" : "Interface";
+    char plain[64];
+    std::snprintf(plain, sizeof(plain), "Parameters/%s%d.bml", base, n);
+    char pc[64];
+    std::snprintf(pc, sizeof(pc), "Parameters/%s%d_PC.bml", base, n);
+    return {String(plain), String(pc)};
+}
+
+String InterfaceManager::GetFileName(std::int32_t n, bool initial)
+{
     ResourceManager& resources = GetResourceManager();
-    char path[64];
-    std::snprintf(path, sizeof(path), "Parameters/%s%d%s.bml", base, n, "_PC");
-    if (resources.FileExists(Path::Normalized(String(path)), false))
-        return String(path);
-    std::snprintf(path, sizeof(path), "Parameters/%s%d.bml", base, n);
-    if (resources.FileExists(Path::Normalized(String(path)), false))
-        return String(path);
+    const std::vector<String> forms = GetFileForms(n, initial);
+    // The PC form wins where both are there.
+    for (auto form = forms.rbegin(); form != forms.rend(); ++form)
+    {
+        if (resources.FileExists(Path::Normalized(*form), false))
+            return *form;
+    }
     return String();
 }
 
@@ -103,12 +113,23 @@ void InterfaceManager::Load(float aspect, bool initial, const std::function<void
     // One reference pixel: the HUD scale over the back buffer's width.
     const std::int32_t width = quads.GetBackBufferWidth();
     placement.pixel = width > 0 ? quads.GetScale() / static_cast<float>(width) : 0.0f;
+    const NumberedFileGaps gaps(GetResourceManager(), kFirstFile, kLastFile,
+                                [initial](std::int32_t n) { return GetFileForms(n, initial); });
     bool found = false;
     for (std::int32_t n = kFirstFile; n <= kLastFile; ++n)
     {
         const String path = GetFileName(n, initial);
         if (path.IsEmpty())
+        {
+            // The screens of a file gone from among the game's own are
+            // missing as those of a refused one are.
+            if (gaps.IsGap(n))
+            {
+                std::fprintf(stderr, "%s\n", gaps.Line(kFileKind, n).c_str());
+                refusedFiles_.push_back(GetFileForms(n, initial).front());
+            }
             continue;
+        }
         found = true;
         const std::unique_ptr<MemoryStream> bytes = DocumentFile::Read(GetResourceManager(), path, kFileKind, PT_BML);
         if (bytes)
@@ -120,10 +141,9 @@ void InterfaceManager::Load(float aspect, bool initial, const std::function<void
     // ever move on from the boot picture.
     if (!found)
     {
-        char first[64];
-        std::snprintf(first, sizeof(first), "Parameters/%s%d.bml", initial ? "InterfaceInit" : "Interface", kFirstFile);
-        std::fprintf(stderr, "%s [%s] is missing\n", kFileKind, first);
-        refusedFiles_.push_back(String(first));
+        const String first = GetFileForms(kFirstFile, initial).front();
+        std::fprintf(stderr, "%s [%s] is missing\n", kFileKind, first.CStr());
+        refusedFiles_.push_back(first);
     }
 }
 

@@ -98,9 +98,9 @@ public:
     // they are no document or do not read whole.
     bool ReadFile(const void* data, std::size_t size, const InterfacePlacement& placement,
                   const std::function<void()>& betweenElements = {});
-    // The files of the last Load of which no copy read whole, or its first
-    // file when none exists (each named on stderr): their screens are
-    // missing.
+    // The files of the last Load of which no copy read whole, those
+    // missing below a file of the game's own, or its first file when none
+    // exists (each named on stderr): their screens are missing.
     const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
     // What the errors call an interface file.
     static constexpr const char* kFileKind = "Interface file";
@@ -111,6 +111,9 @@ public:
     void Reset();
     // The path of interface file n, or empty when neither form exists.
     static String GetFileName(std::int32_t n, bool initial);
+    // Its two forms: "Parameters/Interface<n>.bml", then the PC form
+    // "Parameters/Interface<n>_PC.bml", which wins where both are there.
+    static std::vector<String> GetFileForms(std::int32_t n, bool initial);
     // The keyboard and mouse of the engine's input manager; the pad is the
     // controls' current one. Nothing when the engine has no input.
     void InitInput(const InputControls* controls);

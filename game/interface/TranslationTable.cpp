@@ -5,6 +5,7 @@
 #include "core/ByteOrder.h"
 #include "core/MemoryStream.h"
 #include "vfs/ResourceManager.h"
+#include "vfs/ShadowedFile.h"
 
 #include <cstdio>
 #include <memory>
@@ -84,16 +85,21 @@ namespace
 
 bool TranslationTable::LoadLan(const String& path, ResourceManager& manager)
 {
-    if (!manager.FileExists(path, false))
+    // A damaged file changes nothing, so a language never shows half of it;
+    // its keys then show as they are, unless a mod's copy gives way to the
+    // game's own file. Each refused copy is named for whoever wrote it.
+    LanRecords records;
+    const std::unique_ptr<MemoryStream> taken =
+        ShadowedFile::Read(manager, path, kFileKind, [&records](MemoryStream& bytes) {
+            records.clear();
+            return ReadLanRecords(static_cast<const std::uint8_t*>(bytes.GetData()),
+                                  static_cast<std::size_t>(bytes.Size()), records);
+        });
+    if (!taken)
         return false;
-    const std::unique_ptr<MemoryStream> stream = manager.ReadWholeFile(path);
-    const auto* data = stream ? static_cast<const std::uint8_t*>(stream->GetData()) : nullptr;
-    const std::string refusal = data ? Merge(data, static_cast<std::size_t>(stream->Size())) : "it is empty or unreadable";
-    if (refusal.empty())
-        return true;
-    // Its keys then show as they are: say why, for whoever wrote the file.
-    std::fprintf(stderr, "Language file [%s] refused: %s\n", path.CStr(), refusal.c_str());
-    return false;
+    for (auto& [key, text] : records)
+        texts_[key] = std::move(text);
+    return true;
 }
 
 bool TranslationTable::LoadLan(const String& path)

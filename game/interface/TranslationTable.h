@@ -26,9 +26,13 @@ public:
     static constexpr std::uint32_t kMaxKeyBytes = 255;
     static constexpr std::uint32_t kMaxTextUnits = 10240;
 
+    // What the errors call a language file.
+    static constexpr const char* kFileKind = "Language file";
+
     // False, with the table unchanged, when the file is missing, unreadable
     // or not a whole language file; a file that is there but refused is
-    // named on stderr with the reason.
+    // named on stderr with the reason. A mod's pack copy that is refused
+    // gives way to the game's own file (see ShadowedFile).
     bool LoadLan(const String& path, ResourceManager& manager);
     bool LoadLan(const String& path);
     // The same over the bytes of a file.

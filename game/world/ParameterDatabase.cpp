@@ -12,6 +12,7 @@
 #include "core/XmlDataCodec.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFile.h"
+#include "vfs/NumberedFileGaps.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
 
@@ -84,6 +85,9 @@ ParameterDatabase::~ParameterDatabase() = default;
 void ParameterDatabase::Load(bool quadsOnly)
 {
     Clear();
+    ResourceManager& files = GetResourceManager();
+    const NumberedFileGaps gaps(files, kFirstFileNumber, kLastFileNumber,
+                                [](std::int32_t number) { return std::vector<String>{FileName(number)}; });
     bool found = false;
     for (int number = kFirstFileNumber; number <= kLastFileNumber; ++number)
     {
@@ -91,8 +95,17 @@ void ParameterDatabase::Load(bool quadsOnly)
         if (IsPackSkipped(number))
             continue;
         const String path = FileName(number);
-        if (!GetResourceManager().FileExists(Path::Normalized(path), false))
+        if (!files.FileExists(Path::Normalized(path), false))
+        {
+            // The records of a file gone from among the game's own are
+            // missing as those of a refused one are.
+            if (gaps.IsGap(number))
+            {
+                std::fprintf(stderr, "%s\n", gaps.Line(kFileKind, number).c_str());
+                refusedFiles_.push_back(path);
+            }
             continue;
+        }
         found = true;
         ReadFile(path.CStr(), quadsOnly);
     }

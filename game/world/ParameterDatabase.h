@@ -38,8 +38,9 @@ public:
     ParameterDatabase& operator=(const ParameterDatabase&) = delete;
 
     // Empties the record tables, then reads every existing numbered file
-    // that no file read before has skipped; with none at all, the first
-    // file's name joins GetRefusedFiles. quadsOnly takes the QUAD records
+    // that no file read before has skipped; a number missing below a file
+    // of the game's own (a gap, named on stderr), or with none at all the
+    // first file, joins GetRefusedFiles. quadsOnly takes the QUAD records
     // alone, for the start-up screens.
     void Load(bool quadsOnly);
     // One document by path; a null path reads nothing. Paths ending in
@@ -58,8 +59,8 @@ public:
     // The same over a document's bytes; name is the file's in the error.
     void ReadBytes(const void* data, std::size_t size, bool xml, bool quadsOnly, const char* name = "(memory)");
     // The files read since the last Clear (Load clears first) that exist
-    // and of which no copy was read, or the missing first file: the game
-    // cannot go on without their records.
+    // and of which no copy was read, the gaps, or the missing first file:
+    // the game cannot go on without their records.
     const std::vector<String>& GetRefusedFiles() const { return refusedFiles_; }
     // Deletes every record and forgets the refused files; the skip list
     // stays.

@@ -4,11 +4,13 @@
 #include "dal/Device_DX11/DAL_DX11_MemorySize.h"
 #include "platform/DxgiFormat.h"
 #include "support/DX11TextureSandbox.h"
+#include "support/OneEntryPack.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -285,6 +287,46 @@ TEST_F(DX11Texture2DTest, AMissingOrUnsuitableFileGivesTheReadyWhiteFallback)
         EXPECT_EQ(ReadBack(RefHolder<DAL_Texture>(fallback), 64), Bytes(64, 0xFF));
         // Named textures take no uploads.
         EXPECT_FALSE(fallback->Upload(0, cube.data(), DAL_FORMAT_R8G8B8A8_UNORM, 16));
+    }
+}
+
+// A mod's copy of a texture that no decoder takes gives way to the game's
+// own file, the line naming the pack and the decoder's reason; without a
+// file of the game's own the white stands in.
+TEST_F(DX11Texture2DTest, AModsRefusedCopyGivesWayToTheGamesOwnFile)
+{
+    const Bytes own = MakeDds32(TestPicture::Pattern(8, 8, true), true);
+    Bytes cut = own;
+    cut.resize(200);
+    const std::string refused = " of pack [root://mod.mod]: DDS file refused: it is cut off at byte 200 of the 384 "
+                                "its levels need; ";
+    // Each case its own name: the device keeps a texture by its name.
+    const struct
+    {
+        const char* name;
+        bool ownThere;
+        Bytes packed;
+        std::string said;
+        bool white;
+    } cases[] = {
+        {"whole.dds", true, own, "", false},
+        {"cut.dds", true, cut, "Texture [cut.dds]" + refused + "the game's own file is read in its place\n", false},
+        {"alone.dds", false, cut, "Texture [alone.dds]" + refused + "the game has no file of its own for it\n", true},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        if (c.ownThere)
+            WriteFile(c.name, own);
+        ResourceManager& files = GetResourceManager();
+        ASSERT_NO_FATAL_FAILURE(
+            RegisterOneEntryPack(files, files_->Folder(), c.name, std::string(c.packed.begin(), c.packed.end())));
+        ::testing::internal::CaptureStderr();
+        RefHolder<DAL_Texture2D> texture = Load(c.name);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+        files.UnregisterPack(String("root://mod.mod"));
+        ASSERT_TRUE(texture);
+        EXPECT_EQ(texture->GetWidth(), c.white ? 4u : 8u);
     }
 }
 

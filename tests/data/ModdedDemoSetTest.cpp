@@ -7,6 +7,7 @@
 #include "velmora/LanguageFileWriter.h"
 #include "velmora/RgbaPicture.h"
 
+#include "game/app/screens/NoticeActions.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/InterfaceScreen.h"
@@ -49,6 +50,9 @@ namespace
         static constexpr const char* kHullTexture = "Textures/Ships/Carrier.dds";
         // A ship of the menu's scene too.
         static constexpr const char* kGunshipTexture = "Textures/Ships/Gunship.dds";
+        // The one-button notice, of the files that could not be read among
+        // others.
+        static constexpr std::int32_t kFileNoticeScreen = NoticeActions::kOneButtonNoticeScreen;
 
         void SetUp() override
         {
@@ -249,10 +253,15 @@ TEST_F(ModdedDemoSetTest, APackInTheGameFolderChangesATextureACaptionAndAParamet
 }
 
 // Each piece of a mod that is missing or damaged is named on stderr with the
-// reason, once, and the game goes on with what it has: raw keys for texts
-// of a refused language file, the white stand-in for a refused texture.
+// reason, once, and the game goes on with what it has: a refused copy of a
+// language file or a texture gives way to the game's own file, and the
+// player is told over the main menu which of the mod's files could not be
+// read.
 TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
 {
+    // The notices' time runs with the frames: a notice waits for a quiet
+    // while.
+    game.SetNoticeClock([seconds = 0.0]() mutable { return seconds += kFrameSeconds; });
     const DemoSetFolder mod(sandbox_.PathOf("broken"), {});
     const std::string language = ReadText(Root() + "Localisation/eng/Velmora.lan");
     ASSERT_TRUE(mod.WriteText("Localisation/eng/Velmora.lan", language.substr(0, language.size() / 2)));
@@ -288,30 +297,45 @@ TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
     RefHolder<DAL_Texture2D> texture = MaterialTexture(kHullTexture);
     const bool gunshipLoaded = static_cast<bool>(MaterialTexture(kGunshipTexture));
     const std::string said = ::testing::internal::GetCapturedStderr();
-    ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
-    EXPECT_EQ(Caption(kOptionsButton), u"translateBtnOptions");
+    EXPECT_EQ(Caption(kOptionsButton), u"Options");
     EXPECT_TRUE(GameOpened(kHullTexture));
     EXPECT_TRUE(GameOpened(kGunshipTexture));
     EXPECT_TRUE(gunshipLoaded);
     ASSERT_TRUE(texture);
-    EXPECT_EQ(TexelAt(Texels(texture), texture->GetWidth(), 0, 0), (Colour{255, 255, 255, 255}));
+    EXPECT_NE(TexelAt(Texels(texture), texture->GetWidth(), 0, 0), (Colour{255, 255, 255, 255}));
 
+    const std::string ownRead = "; the game's own file is read in its place";
     ExpectEachSaidOnce(
         said, {
                   std::string("Pack manifest [mods/missing.mod] not loaded: there is no such file\n"),
                   std::string("Pack manifest [../../outside.mod] not loaded: it lies outside the game folder\n"),
                   std::string("Pack manifest [mods/cut.mod] refused: its XML is cut off or broken\n"),
-                  std::string("Language file [Localisation/eng/Velmora.lan] refused: record "),
-                  std::string("Texture [") + kHullTexture + "]: DDS file refused: it is cut off at byte 1000 of the ",
+                  std::string("Language file [Localisation/eng/Velmora.lan] of pack [root://broken.mod] refused: "
+                              "record "),
+                  std::string("Texture [") + kHullTexture +
+                      "] of pack [root://broken.mod]: DDS file refused: it is cut off at byte 1000 of the ",
                   std::string("Texture [") + kGunshipTexture +
-                      "]: DDS picture of 9000 x 9000 pixels refused: the budget is 16384 a side and 67108864 in all\n",
+                      "] of pack [root://broken.mod]: DDS picture of 9000 x 9000 pixels refused: the budget is "
+                      "16384 a side and 67108864 in all" +
+                      ownRead + "\n",
               });
+
+    // The player is told over the main menu, in the notice OK closes.
+    ASSERT_TRUE(WaitForScreen(kFileNoticeScreen, 100));
+    const InterfaceScreen* notice = InterfaceManager::Instance().FindScreen(kFileNoticeScreen);
+    ASSERT_NE(notice, nullptr);
+    const std::u16string words = ShownWords(*notice->FindTextField(1));
+    EXPECT_NE(words.find(u"broken.mod"), std::u16string::npos) << std::string(words.begin(), words.end());
+    EXPECT_NE(words.find(u"Localisation/eng/Velmora.lan"), std::u16string::npos);
+    ASSERT_TRUE(ClickButtonId(50));
+    EXPECT_TRUE(WaitForScreen(ScreenId::kMainMenu, 100));
 }
 
 // Damage the manifest reader and the pack's reads used to pass in silence:
 // a carrier texture marked compressed that is no zlib data, a File element
 // cut short and a repeated alias. Each is named once, with the manifest and
-// the entry; the carrier draws white and the game reaches its menu.
+// the entry; the carrier's texture that cannot be read gives way to the
+// game's own, and the game reaches its menu.
 TEST_F(ModdedDemoSetTest, DamagedPackEntriesAreNamedOnceWhileTheGameGoesOn)
 {
     const DemoSetFolder mod(sandbox_.PathOf("damaged"), {});
@@ -339,7 +363,7 @@ TEST_F(ModdedDemoSetTest, DamagedPackEntriesAreNamedOnceWhileTheGameGoesOn)
     ASSERT_EQ(game.GetCurrentScreenId(), ScreenId::kMainMenu);
     EXPECT_TRUE(GameOpened(kHullTexture));
     ASSERT_TRUE(hull);
-    EXPECT_EQ(TexelAt(Texels(hull), hull->GetWidth(), 0, 0), (Colour{255, 255, 255, 255}));
+    EXPECT_NE(TexelAt(Texels(hull), hull->GetWidth(), 0, 0), (Colour{255, 255, 255, 255}));
 
     const std::string entry = "Pack manifest [root://damaged.mod]: entry ";
     const std::string alias = Path::Normalized(String(kHullTexture)).CStr();
@@ -347,5 +371,8 @@ TEST_F(ModdedDemoSetTest, DamagedPackEntriesAreNamedOnceWhileTheGameGoesOn)
                                  entry + "2 [" + alias + "] has the alias of entry 1, which it replaces\n",
                                  entry + "3 [" + alias + "] dropped: it has 2 of the 11 attributes an entry needs\n",
                                  entry + "[" + alias + "] refused: it is no zlib data (raw deflate or gzip, say)\n",
+                                 std::string("Texture [") + kHullTexture +
+                                     "] of pack [root://damaged.mod]: refused: it is empty or cannot be read; the "
+                                     "game's own file is read in its place\n",
                              });
 }

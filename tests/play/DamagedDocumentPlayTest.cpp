@@ -1,3 +1,4 @@
+#include "support/FileNoticeOnScreen.h"
 #include "support/InkShape.h"
 #include "support/MenuWalk.h"
 #include "support/ProgramOnScreen.h"
@@ -93,6 +94,8 @@ constexpr float kTextOverlap = 0.5f;
 // the player presses again until the game ends, on a busy machine in a while.
 constexpr auto kExitTime = 60s;
 constexpr auto kPressAgain = 2s;
+// Longer than a notice of files waits for a quiet while.
+constexpr auto kMenuStands = 5s;
 
 // The title's amber and the lines' white over the notice's black.
 bool IsNoticeText(const Colour& pixel)
@@ -221,6 +224,30 @@ protected:
         EXPECT_EQ(status, 1);
     }
 
+    // The main menu, past the notices of the files the game reads in the
+    // menus that could not be read: one names one of them, and OK closes
+    // each. The menu is taken once it has stood a while without a notice,
+    // as files met later come in a notice of their own.
+    void ReachTheMainMenuPastTheFileNotice(const std::vector<CutDocument>& cut)
+    {
+        bool named = false;
+        std::optional<std::chrono::steady_clock::time_point> standing;
+        EXPECT_TRUE(
+            walk_->WalkThrough("main-menu", MenuWalk::kStartTime, true, [&](const GoldenImage::Picture& screen) {
+                named = named || std::any_of(cut.begin(), cut.end(), [&screen](const CutDocument& document) {
+                            return FileNoticeOnScreen::Names(screen, document.named != nullptr ? document.named
+                                                                                               : document.file);
+                        });
+                const bool menu = named && MenuWalk::ShowsTheMainMenu(screen) && !FileNoticeOnScreen::Shows(screen);
+                if (!menu)
+                    standing.reset();
+                else if (!standing)
+                    standing = std::chrono::steady_clock::now();
+                return standing && std::chrono::steady_clock::now() - *standing >= kMenuStands;
+            }));
+        ASSERT_TRUE(named) << "no notice named a file";
+    }
+
     TempFolder folder_;
     std::vector<std::string> lines_;
     std::unique_ptr<ProgramOnScreen> game_;
@@ -304,7 +331,7 @@ TEST_F(DamagedDocumentPlayTest, AMissionWhoseFileIsCutIsNotFlownEmpty)
     const std::vector<CutDocument> mission = DocumentsThat({Loose::kStopsAtTheMission});
     ASSERT_EQ(mission.size(), 1u);
     ASSERT_NO_FATAL_FAILURE(Start(DocumentsThat({Loose::kStopsAtTheMission, Loose::kGoesOnInTheMenus}), false));
-    ASSERT_NO_FATAL_FAILURE(walk_->ReachTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenuPastTheFileNotice(DocumentsThat({Loose::kGoesOnInTheMenus})));
     ASSERT_NO_FATAL_FAILURE(walk_->ChooseTheFirstChapter());
     // The first chapter reads its mission's file as its briefing counts
     // down, before Start is offered: the notice comes without a click.
@@ -313,23 +340,24 @@ TEST_F(DamagedDocumentPlayTest, AMissionWhoseFileIsCutIsNotFlownEmpty)
 }
 
 // The documents the ships read, which the game can go on without, cut at
-// once: each is named and the game plays on into the first mission's
-// hangar.
+// once: each is named, the player is told over the main menu, and the game
+// plays on into the first mission's hangar.
 TEST_F(DamagedDocumentPlayTest, TheGameGoesOnWithoutEachDocumentItCanDoWithout)
 {
     ASSERT_NO_FATAL_FAILURE(Start(DocumentsThat({Loose::kGoesOnWithTheShips}), false));
-    ASSERT_NO_FATAL_FAILURE(walk_->ReachTheMainMenu());
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenuPastTheFileNotice(DocumentsThat({Loose::kGoesOnWithTheShips})));
     ASSERT_NO_FATAL_FAILURE(walk_->ReachTheHangar());
     ExpectEachLineInTheLog();
 }
 
 // Every document cut in a mod's pack: each copy is named with its pack, the
-// game's own file is read in its place, and the game plays into the first
-// mission's hangar.
+// game's own file is read in its place, the player is told over the main
+// menu, and the game plays into the first mission's hangar.
 TEST_F(DamagedDocumentPlayTest, EachDocumentCutInAPackGivesWayToTheGamesOwn)
 {
-    ASSERT_NO_FATAL_FAILURE(Start(std::vector<CutDocument>(std::begin(kDocuments), std::end(kDocuments)), true));
-    ASSERT_NO_FATAL_FAILURE(walk_->ReachTheMainMenu());
+    const std::vector<CutDocument> cut(std::begin(kDocuments), std::end(kDocuments));
+    ASSERT_NO_FATAL_FAILURE(Start(cut, true));
+    ASSERT_NO_FATAL_FAILURE(ReachTheMainMenuPastTheFileNotice(cut));
     ASSERT_NO_FATAL_FAILURE(walk_->ReachTheHangar());
     ExpectEachLineInTheLog();
 }

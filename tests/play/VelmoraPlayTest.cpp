@@ -3,6 +3,7 @@
 #include "support/FramesOnScreen.h"
 #include "support/GoldenText.h"
 #include "support/InkShape.h"
+#include "support/LowDetailSettings.h"
 #include "support/MenuWalk.h"
 #include "support/ProgramOnScreen.h"
 #include "support/ScreenPilot.h"
@@ -253,17 +254,6 @@ int ReadoutWidth(const GoldenImage::Picture& screen, const ScreenRegion& region)
     return first < 0 ? 0 : last - first + 1;
 }
 } // namespace
-
-// The player's own app.ini with the detail docs/playing.md recommends for a
-// machine without a GPU: Low, as Options, Display, Detail stores it.
-const ProgramOnScreen::HomeFile kLowDetail{
-    "config/Velmora/app.ini", "<?xml version=\"1.1\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                              "<FILE type=\"PROJ\" author=\"Velmora\" version=\"1\" format=\"1\" engine=\"42\">\n"
-                              "    <Tags>\n"
-                              "        <Quality value=\"I32: 1\" />\n"
-                              "        <HDRKind value=\"I32: 1\" />\n"
-                              "    </Tags>\n"
-                              "</FILE>\n"};
 
 class VelmoraPlayTest : public ::testing::Test
 {

@@ -402,14 +402,16 @@ TEST_F(VelmoraModToolTest, PackTakesLinksInsideTheFolderAndManifestNamesInAnyCas
 }
 
 // A file the game would refuse is named in the game's words and nothing is
-// packed: a document cut off or damaged, a language file and a texture cut
-// off, a parameter file past a bound. --no-check packs them all the same.
+// packed: a document cut off or damaged, a language file, a texture and a
+// font cut off, a parameter file past a bound. --no-check packs them all
+// the same.
 TEST_F(VelmoraModToolTest, PackRefusesWhatTheGameWouldRefuseUnlessToldNotToCheck)
 {
     const fs::path set(TOLV_VELMORA_SET_FOLDER);
     const std::string parameters = ReadFile(set / "Parameters" / "Parameters1.bml");
     const std::string model = ReadFile(set / "Models" / "Carrier.mod");
     const std::string language = ReadFile(set / "Localisation" / "eng" / "Velmora.lan");
+    const std::string font = ReadFile(set / "Fonts" / "arial.ttf");
     // The first node word of the model says nothing it could be.
     std::string damaged = model;
     const std::size_t nodes = damaged.find("FILE") + 8;
@@ -440,6 +442,8 @@ TEST_F(VelmoraModToolTest, PackRefusesWhatTheGameWouldRefuseUnlessToldNotToCheck
          "Localisation/eng/Velmora9.lan refused: record "},
         {"Textures/Ships/Carrier.dds", ReadFile(set / "Textures" / "Ships" / "Carrier.dds").substr(0, 1000),
          "Textures/Ships/Carrier.dds refused: it is cut off at byte 1000 of the "},
+        {"Fonts/arial.ttf", font.substr(0, font.size() / 2),
+         "Fonts/arial.ttf refused: it is cut off at byte " + std::to_string(font.size() / 2) + " of the "},
         {"Parameters/Parameters1.bml", ReadFile(past),
          "Parameters/Parameters1.bml refused: FX_CACHE 1 gives "
          "cacheAmount 2000, more than 1024"},

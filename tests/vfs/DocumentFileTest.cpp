@@ -78,7 +78,8 @@ protected:
 
 // Each copy of a document is read whole before it is taken: the pack's copy
 // wins while it reads, gives way to the game's own file when it does not,
-// and every refused copy is named with its pack and what stands in for it.
+// and every refused copy is named with its pack and what stands in for it,
+// and kept for the player to be told of.
 TEST_F(DocumentFileTest, AReadTakesTheFirstCopyThatReadsWholeAndNamesEachRefusedOne)
 {
     const std::string own = Document(1);
@@ -132,6 +133,16 @@ TEST_F(DocumentFileTest, AReadTakesTheFirstCopyThatReadsWholeAndNamesEachRefused
         DocumentFile::Read(files, String(kPath), kKind, PT_BML, check);
         EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
         EXPECT_EQ(taken ? ValueOf(*taken) : -1, c.taken);
+        // Each refused copy is kept for the player to be told of, with the
+        // pack it came from.
+        std::string kept;
+        for (const UnreadFile& file : files.TakeUnreadFiles())
+        {
+            kept += file.line + "\n";
+            EXPECT_STREQ(file.file.CStr(), kPath);
+            EXPECT_EQ(file.pack.IsEmpty(), file.line.find("of pack [root://mod.mod]") == std::string::npos);
+        }
+        EXPECT_EQ(kept, c.said);
     }
 }
 

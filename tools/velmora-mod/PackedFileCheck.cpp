@@ -8,10 +8,13 @@
 #include "core/DataReader.h"
 #include "core/MemoryStream.h"
 #include "core/OpenMode.h"
+#include "core/RefHolder.h"
 #include "dal/DAL_ByteView.h"
 #include "dal/DAL_DdsHeader.h"
 #include "dal/DAL_DdsLayout.h"
 #include "dal/DAL_ImageRefusal.h"
+#include "ui/FontLibrary.h"
+#include "ui/TrueTypeTables.h"
 #include "vfs/DataFormat.h"
 #include "vfs/DocumentFile.h"
 
@@ -67,6 +70,25 @@ std::string FindDdsFault(const std::string& alias, const std::uint8_t* data, std
         return DAL_ImageRefusal::kUndecoded;
     return kept.starts_with(kDdsRefusalPrefix) ? kept.substr(kDdsRefusalPrefix.size()) : kept;
 }
+
+bool IsFontExtension(const std::string& extension)
+{
+    return extension == "ttf" || extension == "otf" || extension == "ttc";
+}
+
+// As the game reads a font: its tables within the file, then FreeType.
+std::string FindFontFault(const std::uint8_t* data, std::size_t size)
+{
+    std::string fault = TrueTypeTables::FindFault(data, size);
+    if (!fault.empty())
+        return fault;
+    const RefHolder<FontLibrary> library = RefHolder<FontLibrary>::Adopt(FontLibrary::Create());
+    FT_Face face = library ? library->OpenFace(data, static_cast<long>(size)) : nullptr;
+    if (face == nullptr)
+        return "FreeType does not read it as a font";
+    library->CloseFace(face);
+    return {};
+}
 } // namespace
 
 bool PackedFileCheck::IsParameterFile(const std::string& alias)
@@ -85,7 +107,7 @@ bool PackedFileCheck::IsParameterFile(const std::string& alias)
 bool PackedFileCheck::ChecksKindOf(const std::string& alias)
 {
     const std::string extension = ExtensionOf(alias);
-    return IsDocumentExtension(extension) || extension == "lan" || extension == "dds";
+    return IsDocumentExtension(extension) || extension == "lan" || extension == "dds" || IsFontExtension(extension);
 }
 
 std::string PackedFileCheck::FindFault(const std::string& alias, const std::uint8_t* data, std::size_t size)
@@ -103,5 +125,7 @@ std::string PackedFileCheck::FindFault(const std::string& alias, const std::uint
         return TranslationTable::FindLanFault(data, size);
     if (extension == "dds")
         return FindDdsFault(alias, data, size);
+    if (IsFontExtension(extension))
+        return FindFontFault(data, size);
     return {};
 }

@@ -9,8 +9,9 @@
 // data documents (".bml", ".tml", models ".mod", animations ".ani", shape
 // files ".phr") read whole, the numbered parameter files also for the
 // bounds of their counts (see ParameterBounds), language files (".lan")
-// record by record, and DDS textures (".dds") by their header and the bytes
-// its levels need. Files of other kinds pass.
+// record by record, DDS textures (".dds") by their header and the bytes
+// its levels need, and fonts (".ttf", ".otf", ".ttc") by their tables and
+// FreeType. Files of other kinds pass.
 namespace PackedFileCheck
 {
 // Whether the alias (a path as the game asks for it, in lower case)

@@ -228,6 +228,5 @@ private:
     std::uint32_t primitiveType_ = DAL_PRIMITIVE_TRIANGLES;
     std::uint32_t scissorCount_ = 0;
     DAL_DX11_ShaderLayouts layouts_;
-    bool layoutFound_ = false;
     bool lastReadOwnStaging_ = false;
 };

@@ -2,8 +2,6 @@
 
 #include "core/Stream.h"
 #include "dal/DAL_DXGIFormats.h"
-#include "dal/DAL_FileData.h"
-#include "dal/DAL_ImageRefusal.h"
 #include "dal/DAL_JpegImage.h"
 #include "dal/DAL_MipEdge.h"
 #include "dal/DAL_OpenFile.h"
@@ -13,10 +11,11 @@
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_Texture3D.h"
 #include "dal/DAL_TextureCUBE.h"
-#include "dal/SaveDds.h"
+#include "dal/DAL_TextureFileRead.h"
 #include "dal/Device_DX11/DAL_DX11_Device.h"
 #include "dal/Device_DX11/DAL_DX11_MapType.h"
 #include "dal/Device_DX11/DAL_DX11_TextureFile.h"
+#include "dal/SaveDds.h"
 #include "platform/D3D11FormatTable.h"
 #include "platform/DxgiFormat.h"
 #include "vfs/Path.h"
@@ -110,20 +109,13 @@ void DAL_DX11_TextureBase<Interface>::LoadNow()
     if (!storage_.HasView())
     {
         std::shared_ptr<d3d11::ShaderResourceView> view;
-        {
-            DAL_FileData file;
-            if (file.Load(name_))
-            {
-                String normalized(name_);
-                Path::Normalize(normalized);
-                DAL_ImageRefusal::FileScope refusal(name_);
-                DAL_DX11_TextureFile decoded;
-                if (decoded.Decode(normalized, file.Data(), file.Size(), mipRequest_))
-                    view = decoded.CreateView(device_.GetD3DDevice(), ViewDimension());
-                if (view == nullptr)
-                    refusal.Refused(DAL_ImageRefusal::kUndecoded);
-            }
-        }
+        const String normalized = Path::Normalized(name_);
+        DAL_TextureFileRead::Decode(name_, [this, &normalized, &view](const std::uint8_t* data, std::size_t size) {
+            DAL_DX11_TextureFile decoded;
+            if (decoded.Decode(normalized, data, size, mipRequest_))
+                view = decoded.CreateView(device_.GetD3DDevice(), ViewDimension());
+            return view != nullptr ? DAL_TextureFileRead::Outcome::kMade : DAL_TextureFileRead::Outcome::kRefused;
+        });
         if (view != nullptr)
         {
             format_.store(DAL_FromDXGIFormat(view->GetFormat()), std::memory_order_relaxed);

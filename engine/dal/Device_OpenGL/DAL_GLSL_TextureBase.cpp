@@ -6,19 +6,18 @@
 #include "dal/Device_OpenGL/DAL_GLSL_TextureBase.h"
 
 #include "core/MemoryManager.h"
-#include "dal/DAL_FileData.h"
-#include "dal/DAL_ImageRefusal.h"
 #include "dal/DAL_MipEdge.h"
 #include "dal/DAL_Texture1D.h"
 #include "dal/DAL_Texture2D.h"
 #include "dal/DAL_Texture3D.h"
 #include "dal/DAL_TextureCUBE.h"
-#include "dal/SaveDds.h"
+#include "dal/DAL_TextureFileRead.h"
 #include "dal/Device_OpenGL/DAL_GLSL_CallRules.h"
 #include "dal/Device_OpenGL/DAL_GLSL_Device.h"
 #include "dal/Device_OpenGL/DAL_GLSL_DeviceWorkScope.h"
 #include "dal/Device_OpenGL/DAL_GLSL_ImageUpload.h"
 #include "dal/Device_OpenGL/DAL_GLSL_StateGeneration.h"
+#include "dal/SaveDds.h"
 #include "vfs/Path.h"
 
 #include <algorithm>
@@ -182,23 +181,15 @@ void DAL_GLSL_TextureBase<Interface>::LoadNow()
     }
     lastSamplerKey_ = kDAL_GLSL_NoSamplerKey;
     DAL_GLSL_LoadedTexture loaded;
-    {
-        DAL_FileData file;
-        if (file.Load(name_))
-        {
-            DAL_GLSL_StateGeneration::Raise();
-            DAL_GLSL_DeviceWorkScope work(device_);
-            if (work.HasContext())
-            {
-                String normalized(name_);
-                Path::Normalize(normalized);
-                DAL_ImageRefusal::FileScope refusal(name_);
-                loaded = LoadFile(normalized, file.Data(), file.Size());
-                if (loaded.name == 0)
-                    refusal.Refused(DAL_ImageRefusal::kUndecoded);
-            }
-        }
-    }
+    const String normalized = Path::Normalized(name_);
+    DAL_TextureFileRead::Decode(name_, [this, &normalized, &loaded](const std::uint8_t* data, std::size_t size) {
+        DAL_GLSL_StateGeneration::Raise();
+        DAL_GLSL_DeviceWorkScope work(device_);
+        if (!work.HasContext())
+            return DAL_TextureFileRead::Outcome::kNoDevice;
+        loaded = LoadFile(normalized, data, size);
+        return loaded.name != 0 ? DAL_TextureFileRead::Outcome::kMade : DAL_TextureFileRead::Outcome::kRefused;
+    });
     if (loaded.name != 0)
         TakeLoaded(loaded);
     else

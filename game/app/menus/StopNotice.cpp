@@ -2,22 +2,16 @@
 
 #include "game/interface/TranslationTable.h"
 
-#include "dal/DAL_Types.h"
 #include "input/KeyRecord.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
-#include "render/DebugTextGrid.h"
 #include "render/Renderer.h"
-#include "render/TextRenderer.h"
 #include "ui/Font.h"
 #include "ui/FontManager.h"
 #include "ui/Gadget.h"
 #include "ui/Text2D.h"
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
-#include <string>
 
 namespace
 {
@@ -34,30 +28,6 @@ constexpr float kStopNoticeLineSpacing = 0.03f;
 constexpr float kStopNoticeTitleGap = 0.02f;
 // Height over width of the screen the fonts are sized for.
 constexpr float kStopNoticeWidestAspect = 9.0f / 16.0f;
-// In the built-in font: the title this many rows above the middle, the
-// other lines from kStopNoticePlainGap rows below it, every other row.
-constexpr std::int32_t kStopNoticePlainRowsAbove = 4;
-constexpr std::int32_t kStopNoticePlainGap = 3;
-constexpr std::int32_t kStopNoticePlainPitch = 2;
-// The built-in font is of one width: a run of its cells measures one.
-constexpr const char* kStopNoticePlainRuler = "MMMMMMMMMMMMMMMM";
-
-// A line as the built-in font's single bytes: Latin-1, "?" for the rest.
-std::string StopNoticePlainText(const WString& line)
-{
-    std::string bytes;
-    for (std::uint32_t unit = 0; unit < line.Length(); ++unit)
-    {
-        const char16_t code = line[unit];
-        bytes.push_back(code != 0 && code < 0x100 ? static_cast<char>(code) : '?');
-    }
-    return bytes;
-}
-
-WString StopNoticeText(TranslationTable& texts, const StopNotice::Line& line)
-{
-    return texts.HasKey(line.key) ? texts.Translate(line.key) : WString::FromAscii(String(line.english));
-}
 } // namespace
 
 StopNotice::StopNotice() = default;
@@ -76,8 +46,7 @@ void StopNotice::Raise(const String& file, TranslationTable& texts)
     if (raised_)
         return;
     raised_ = true;
-    lines_ = {StopNoticeText(texts, kTitle), StopNoticeText(texts, kFileLine), WString::FromAscii(file),
-              StopNoticeText(texts, kAdvice), StopNoticeText(texts, kQuit)};
+    lines_ = {kTitle.In(texts), kFileLine.In(texts), WString::FromAscii(file), kAdvice.In(texts), kQuit.In(texts)};
     std::fprintf(stderr, "velmora: the game cannot go on without [%s]; it says so on screen and ends\n", file.CStr());
 }
 
@@ -118,46 +87,19 @@ bool StopNotice::Update(double now, bool answered)
     return now - *shownSince_ >= kSeconds || heard;
 }
 
-bool StopNotice::MakeFonts(std::int32_t fontHeight)
+void StopNotice::MakeFonts(std::int32_t fontHeight)
 {
     if (fontHeight_ == fontHeight && titleFont_)
-        return fontRead_;
+        return;
     fontHeight_ = fontHeight;
-    fontRead_ = true;
-    const auto make = [this, fontHeight](float height, std::uint32_t colour) {
+    const auto make = [fontHeight](float height, std::uint32_t colour) {
         auto font = std::make_unique<Text2D>(kFontFile, 0);
-        fontRead_ =
-            font->SetStyle(height * static_cast<float>(fontHeight), 0, kStopNoticeCharset, 0, true) && fontRead_;
+        font->SetStyle(height * static_cast<float>(fontHeight), 0, kStopNoticeCharset, 0, true);
         font->SetColor(colour);
         return font;
     };
     titleFont_ = make(kStopNoticeTitleHeight, kStopNoticeTitleColour);
     textFont_ = make(kStopNoticeTextHeight, kStopNoticeTextColour);
-    return fontRead_;
-}
-
-void StopNotice::DrawPlain(Renderer& renderer) const
-{
-    DebugTextGrid* grid = renderer.debugText;
-    if (grid == nullptr)
-        return;
-    // The grid's cells are drawn narrower than they are counted: centred by
-    // the columns that fill the screen as drawn.
-    DAL_Rect measured;
-    grid->GetTextRenderer().MeasureText(kStopNoticePlainRuler, measured, Renderer::kDebugTextScale);
-    const float advance = static_cast<float>(measured.right) / static_cast<float>(std::strlen(kStopNoticePlainRuler));
-    const std::int32_t across =
-        advance > 0.0f ? static_cast<std::int32_t>(static_cast<float>(renderer.width) / advance) : grid->GetColumns();
-    const auto write = [grid, across](std::int32_t row, std::uint32_t colour, const WString& line) {
-        const std::string text = StopNoticePlainText(line);
-        const std::int32_t length = static_cast<std::int32_t>(text.size());
-        grid->Write(std::max(0, (across - length) / 2), row, colour, text.c_str());
-    };
-    std::int32_t row = grid->GetRows() / 2 - kStopNoticePlainRowsAbove;
-    write(row, kStopNoticeTitleColour, lines_[0]);
-    row += kStopNoticePlainGap - kStopNoticePlainPitch;
-    for (std::size_t line = 1; line < lines_.size(); ++line)
-        write(row += kStopNoticePlainPitch, kStopNoticeTextColour, lines_[line]);
 }
 
 void StopNotice::Draw(Renderer& renderer, float aspect)
@@ -168,13 +110,8 @@ void StopNotice::Draw(Renderer& renderer, float aspect)
     // Sized by the height of a 16:9 picture as wide as the back buffer at
     // most, so that the longest line fits a narrower screen too.
     const float height = static_cast<float>(backBufferHeight);
-    if (!MakeFonts(static_cast<std::int32_t>(
-            aspect > kStopNoticeWidestAspect ? kStopNoticeWidestAspect * height / aspect : height)))
-    {
-        DrawPlain(renderer);
-        drawn_ = true;
-        return;
-    }
+    MakeFonts(static_cast<std::int32_t>(aspect > kStopNoticeWidestAspect ? kStopNoticeWidestAspect * height / aspect
+                                                                         : height));
     // The title above the middle, the other lines below it.
     float y = 0.5f * aspect - 2.0f * kStopNoticeLineSpacing;
     const std::uint32_t centred = Gadget::kAlignCentreX | Gadget::kAlignCentreY;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/app/menus/NoticeLine.h"
+
 #include "core/RefHolder.h"
 #include "core/String.h"
 #include "core/WString.h"
@@ -23,18 +25,12 @@ class TranslationTable;
 // a key or clicks, or after kSeconds. It needs nothing of the interface or
 // the parameter files, which may be the very files that did not read, and
 // its font is read as the game starts; where even that could not be read
-// (the game's folder gone before), the words are written in the renderer's
+// (the game's folder gone before), the words are drawn in the program's
 // built-in font. Main thread only.
 class StopNotice
 {
 public:
-    // A line's key in the language files, and its English, which the demo
-    // set's English file holds too.
-    struct Line
-    {
-        const char* key;
-        const char* english;
-    };
+    using Line = NoticeLine;
     static constexpr Line kTitle{"translateStopTitle", "Velmora cannot go on"};
     static constexpr Line kFileLine{"translateStopFile", "This file of the game cannot be read:"};
     static constexpr Line kAdvice{"translateStopAdvice", "Install the game again, or remove the mod that changes it."};
@@ -74,15 +70,12 @@ public:
     bool Update(double now, bool answered);
     // The lines centred on the renderer's back buffer of that aspect
     // (height over width), into the canvas begun for the frame (in its
-    // normalised space); without the notice's font, into the renderer's
-    // text grid.
+    // normalised space).
     void Draw(Renderer& renderer, float aspect);
 
 private:
-    // The fonts made for that height of the notice (anew when it changes);
-    // false when the font file gave no face.
-    bool MakeFonts(std::int32_t fontHeight);
-    void DrawPlain(Renderer& renderer) const;
+    // The fonts made for that height of the notice (anew when it changes).
+    void MakeFonts(std::int32_t fontHeight);
 
     const Mouse* watchedMouse_ = nullptr;
     std::uint32_t pressesSeen_[Mouse::kButtonCount] = {};
@@ -93,7 +86,6 @@ private:
     std::vector<WString> lines_;
     RefHolder<Font> keptFont_;
     std::int32_t fontHeight_ = 0;
-    bool fontRead_ = false;
     std::unique_ptr<Text2D> titleFont_;
     std::unique_ptr<Text2D> textFont_;
 };

@@ -9,6 +9,7 @@
 #include "game/app/SaveManager.h"
 #include "game/app/ScreenNotice.h"
 #include "game/app/ScreenWork.h"
+#include "game/app/menus/FileNotices.h"
 #include "game/app/menus/ScreenNotices.h"
 #include "game/interface/ActionIds.h"
 #include "game/interface/GameScreens.h"
@@ -33,7 +34,6 @@ namespace
     constexpr std::int32_t kGameAchievementSound = 313;
     constexpr std::int32_t kGameChapterScreen = 13;
     constexpr const char* kGameDamagedContentKey = "translateXBoxDownloadableContentDamagedInfoFormat";
-    constexpr std::int32_t kGameDamagedContentScreen = 41;
     constexpr const char* kGameDeviceNoticeKey = "translateXBoxDeviceUnpluggedInfo";
     // The storage-removed notice waits while the dialog screen shows.
     constexpr std::int32_t kGameDialogScreen = 30;
@@ -95,6 +95,7 @@ void NoticeActions::ShowPending()
     AnswerPlatformNotices();
     ShowProfileNotice();
     ShowNextDamagedContent();
+    ShowNextFileNotice();
     if (state_.notices.listeners.achievementEvent.exchange(0, std::memory_order_acq_rel) != 0 && state_.inChapter)
     {
         HudMessages::Instance().Add(kGameAchievementMessage, 0, 0, 0, kGameAchievementColour, kGameAchievementSeconds,
@@ -189,7 +190,7 @@ void NoticeActions::ShowNextDamagedContent()
     state_.notices.deviceNotice.Clear();
     state_.notices.damagedContentNotice.shown = true;
     state_.notices.damagedContentNotice.returnScreen = current;
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDamagedContentScreen);
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kOneButtonNoticeScreen);
     InterfaceTextField* field = screen ? screen->FindTextField(kNoticeField) : nullptr;
     if (field)
     {
@@ -205,24 +206,36 @@ void NoticeActions::ShowNextDamagedContent()
         field->SetText(text);
     }
     if (screen)
-        state_.showScreen(kGameDamagedContentScreen, true);
+        state_.showScreen(kOneButtonNoticeScreen, true);
 }
 
 void NoticeActions::ShowSaveLoadFailedNotice(std::int32_t returnScreen)
 {
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDamagedContentScreen);
+    if (!ShowOneButtonNotice(Translate(kGameSaveLoadFailedKey), returnScreen))
+        state_.showScreen(returnScreen, false);
+}
+
+void NoticeActions::ShowNextFileNotice()
+{
+    // Over the main menu alone: a file a flight loads waits for it.
+    if (!state_.fileNotices.Update() || state_.currentScreenId() != ScreenId::kMainMenu)
+        return;
+    ShowOneButtonNotice(state_.fileNotices.TakeNext(GetTranslationTable()), ScreenId::kMainMenu);
+}
+
+bool NoticeActions::ShowOneButtonNotice(const WString& text, std::int32_t returnScreen)
+{
+    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kOneButtonNoticeScreen);
     InterfaceTextField* field = screen ? screen->FindTextField(kNoticeField) : nullptr;
     if (!field)
-    {
-        state_.showScreen(returnScreen, false);
-        return;
-    }
+        return false;
     state_.notices.spaceNotice.Clear();
     state_.notices.deviceNotice.Clear();
     state_.notices.damagedContentNotice.shown = true;
     state_.notices.damagedContentNotice.returnScreen = returnScreen;
-    field->SetText(Translate(kGameSaveLoadFailedKey));
-    state_.showScreen(kGameDamagedContentScreen, true);
+    field->SetText(text);
+    state_.showScreen(kOneButtonNoticeScreen, true);
+    return true;
 }
 
 void NoticeActions::QueueProfileNotice(const std::string& keptFile)

@@ -142,14 +142,23 @@ namespace
     };
 }
 
-TEST_F(CampaignListTest, ReadsTheNumberedFilesWithGapsAndTheirRecords)
+// The numbered files are read past a gap, and a number missing below a
+// file of the game's own is named and kept for the game to stop on, as a
+// refused file is.
+TEST_F(CampaignListTest, ReadsTheNumberedFilesPastAGapWhichIsNamedAndTheirRecords)
 {
     PutDocument("Parameters/Campaign1.bml",
                 {ChapterOf(1, "dropped"), CampaignData("translateFirst", 4), ChapterOf(1, "c1"), ChapterOf(2, "c2"),
                  {"Other", {{"ID", 5}}}, QuestOf(40, 11)});
     PutDocument("Parameters/Campaign3.bml", {CampaignData("translateThird", 1), QuestOf(40, 22), QuestOf(41, 0),
                                              CampaignData("translateAgain", 0)});
+    ::testing::internal::CaptureStderr();
     list.Load();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Campaign file [Parameters/Campaign2.bml] is missing, though [Parameters/Campaign3.bml] after it is "
+              "there\n");
+    ASSERT_EQ(list.GetRefusedFiles().size(), 1u);
+    EXPECT_STREQ(list.GetRefusedFiles()[0].CStr(), "Parameters/Campaign2.bml");
 
     ASSERT_EQ(list.Count(), 3);
     const Campaign* first = list.Get(0);
@@ -190,7 +199,7 @@ TEST_F(CampaignListTest, NoFileAtAllNamesTheFirstMissing)
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Campaign file [Parameters/Campaign1.bml] is missing\n");
     ASSERT_EQ(list.GetRefusedFiles().size(), 1u);
     EXPECT_STREQ(list.GetRefusedFiles()[0].CStr(), "Parameters/Campaign1.bml");
-    PutDocument("Parameters/Campaign2.bml", {CampaignData("translateSecond", 0)});
+    PutDocument("Parameters/Campaign1.bml", {CampaignData("translateSecond", 0)});
     list.Load();
     EXPECT_TRUE(list.GetRefusedFiles().empty());
     EXPECT_EQ(list.Count(), 1);
@@ -211,7 +220,7 @@ TEST_F(CampaignListTest, ReadsTheXmlFormByNameAndSkipsWhatDoesNotRead)
 TEST_F(CampaignScreenTest, CampaignsFillTheLastSlotsOfTheCampaignScreen)
 {
     PutDocument("Parameters/Campaign1.bml", {CampaignData("translateFirst", 0)});
-    PutDocument("Parameters/Campaign3.bml", {CampaignData("translateThird", 0)});
+    PutDocument("Parameters/Campaign2.bml", {CampaignData("translateSecond", 0)});
     list.Load();
     LoadScreens();
     Button(1, 121).Hide();
@@ -224,7 +233,7 @@ TEST_F(CampaignScreenTest, CampaignsFillTheLastSlotsOfTheCampaignScreen)
     EXPECT_EQ(Button(1, 106).disabled, 0);
     EXPECT_EQ(WideTextOf(Button(1, 106).caption), u"translateFirst");
     EXPECT_EQ(Button(1, 107).action, 121);
-    EXPECT_EQ(WideTextOf(Button(1, 107).caption), u"translateThird");
+    EXPECT_EQ(WideTextOf(Button(1, 107).caption), u"translateSecond");
     EXPECT_EQ(Button(1, 107).shown, 1);
     // A hidden bottom button gives way to the back button.
     ExpectWindowAround(Window(1, 2), Button(1, 106), Button(1, 120));

@@ -325,8 +325,8 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
     PutData("Parameters/Interface1.bml", WriteParameterDocument(mainMenu, false));
     PutData("Parameters/Campaign1.bml",
             WriteParameterDocument({{"Data", {{"Name", std::string("translateFirst")}}}}, false));
-    PutData("Parameters/Campaign3.bml",
-            WriteParameterDocument({{"Data", {{"Name", std::string("translateThird")}}}}, false));
+    PutData("Parameters/Campaign2.bml",
+            WriteParameterDocument({{"Data", {{"Name", std::string("translateSecond")}}}}, false));
     // Without a language list the one fallback language needs no choice.
     GameOptions& options = GameOptions::Instance();
     WriteGameStartFiles();
@@ -340,7 +340,7 @@ TEST_F(GameInterfaceTest, TheGameWalksItsOwnScreensFromStartUpToTheMainMenu)
     const InterfaceScreen* menu = InterfaceManager::Instance().FindScreen(ScreenId::kMainMenu);
     EXPECT_EQ(menu->FindButton(105)->shown, 0);
     EXPECT_EQ(menu->FindButton(106)->action, 120);
-    EXPECT_EQ(WideTextOf(menu->FindButton(107)->caption), u"translateThird");
+    EXPECT_EQ(WideTextOf(menu->FindButton(107)->caption), u"translateSecond");
 
     // A changed option is saved as the profile, which the next run reads.
     options.mouseSensitivity = 0.25f;

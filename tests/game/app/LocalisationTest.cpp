@@ -61,6 +61,9 @@ TEST(LocalisationNames, RunsOfLettersAndDigitsAreTheNames)
         EXPECT_EQ(NamesOf(order), names) << order;
 }
 
+// A listed folder without its main file is not offered, and it is named,
+// on stderr and for the player: a player who chose it is told why another
+// language shows.
 TEST_F(LocalisationTest, OnlyFoldersWithTheirMainFileAreOffered)
 {
     Put("Localisation/order.txt", "pol, ger\nfr eng\n");
@@ -73,7 +76,16 @@ TEST_F(LocalisationTest, OnlyFoldersWithTheirMainFileAreOffered)
     Localisation localisation = Make();
     localisation.SetLanguageIndex(2);
     chosen = 2;
+    ::testing::internal::CaptureStderr();
     ASSERT_TRUE(localisation.LoadOrder());
+    const std::string gone =
+        "Language file [Localisation/ger/Velmora.lan] is missing: its language, ger, is not offered";
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), gone + "\n");
+    const std::vector<UnreadFile> unread = GetResourceManager().TakeUnreadFiles();
+    ASSERT_FALSE(unread.empty());
+    EXPECT_STREQ(unread.back().file.CStr(), "Localisation/ger/Velmora.lan");
+    EXPECT_TRUE(unread.back().pack.IsEmpty());
+    EXPECT_EQ(unread.back().line, gone);
     ASSERT_EQ(localisation.GetCount(), 3);
     EXPECT_STREQ(localisation.GetLanguage(0)->name.CStr(), "pol");
     EXPECT_STREQ(localisation.GetLanguage(1)->folder.CStr(), "Localisation/fr");

@@ -104,12 +104,16 @@ TEST_F(InterfaceManagerFiles, ThePcFormOfAFileTakesThePlainOnesPlace)
     EXPECT_TRUE(InterfaceManager::GetFileName(6, false).IsEmpty());
     ::testing::internal::CaptureStderr();
     Load();
-    // The file that is no document is named, and kept for the game to stop on.
+    // The file that is no document, and the first one that is gone from
+    // below the others, are named and kept for the game to stop on.
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "Interface file [Parameters/Interface1.bml] is missing, though [Parameters/Interface5.bml] after it "
+              "is there\n"
               "Interface file [Parameters/Interface5.bml] refused: it is no document of the binary form, or its "
               "header is damaged\n");
-    ASSERT_EQ(manager.GetRefusedFiles().size(), 1u);
-    EXPECT_STREQ(manager.GetRefusedFiles()[0].CStr(), "Parameters/Interface5.bml");
+    ASSERT_EQ(manager.GetRefusedFiles().size(), 2u);
+    EXPECT_STREQ(manager.GetRefusedFiles()[0].CStr(), "Parameters/Interface1.bml");
+    EXPECT_STREQ(manager.GetRefusedFiles()[1].CStr(), "Parameters/Interface5.bml");
     ASSERT_EQ(manager.GetScreenCount(), 2u);
     EXPECT_EQ(manager.GetScreenAt(0)->ID, 2);
     EXPECT_EQ(manager.GetScreenAt(1)->ID, 30);

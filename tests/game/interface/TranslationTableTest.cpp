@@ -1,10 +1,13 @@
 #include "game/interface/TranslationTable.h"
 #include "support/GameDataFolderTest.h"
 #include "support/LanFileWriter.h"
+#include "support/OneEntryPack.h"
 #include "support/WideTextOf.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -82,7 +85,7 @@ TEST_F(TranslationTableTest, DamagedFilesAreRefusedAndChangeNothing)
          LanFileWriter::Write({{"translateKept", u"lost"},
                                {"translateLong", std::u16string(TranslationTable::kMaxTextUnits + 1, u'a')}}),
          "record 2 has a text of 10241 units, more than 10240"},
-        {"empty", {}, "it is empty or unreadable"},
+        {"empty", {}, "it is empty or cannot be read"},
     };
     for (const auto& test : cases)
     {
@@ -99,6 +102,49 @@ TEST_F(TranslationTableTest, DamagedFilesAreRefusedAndChangeNothing)
 
     EXPECT_TRUE(Load("longest.lan", LanFileWriter::Write({{"translateLong", std::u16string(TranslationTable::kMaxTextUnits, u'a')}})));
     EXPECT_EQ(table.Translate("translateLong").Length(), TranslationTable::kMaxTextUnits);
+}
+
+// A mod's copy of a language file that is refused gives way to the game's
+// own file, and the line names the pack: the captions never fall back to
+// their keys for a mod's damaged file while the game has its own.
+TEST_F(TranslationTableTest, AModsRefusedCopyGivesWayToTheGamesOwnFile)
+{
+    const std::vector<std::uint8_t> own = LanFileWriter::Write({{"translateQuit", u"Quit"}});
+    const std::vector<std::uint8_t> modded =
+        LanFileWriter::Write({{"translateQuit", u"Leave"}, {"translateNew", u"x"}});
+    const std::string cut(modded.begin(), modded.begin() + static_cast<std::ptrdiff_t>(modded.size() - 1));
+    const std::string refused = "Language file [Localisation/eng/Velmora.lan] of pack [root://mod.mod] refused: "
+                                "record 2 of 2 is cut off at byte " +
+                                std::to_string(cut.size()) + "; ";
+    const struct
+    {
+        const char* what;
+        bool ownThere;
+        std::string packed;
+        bool loaded;
+        std::u16string quit;
+        std::string said;
+    } cases[] = {
+        {"a whole copy", true, std::string(modded.begin(), modded.end()), true, u"Leave", ""},
+        {"a cut copy", true, cut, true, u"Quit", refused + "the game's own file is read in its place\n"},
+        {"a cut copy alone", false, cut, false, u"translateQuit", refused + "the game has no file of its own for it\n"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TranslationTable fresh;
+        std::filesystem::remove_all(folder.PathOf("Localisation"));
+        if (c.ownThere)
+            Put("Localisation/eng/Velmora.lan", own);
+        ResourceManager& files = GetResourceManager();
+        ASSERT_NO_FATAL_FAILURE(
+            RegisterOneEntryPack(files, folder.PathOf(""), "Localisation/eng/Velmora.lan", c.packed));
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(fresh.LoadLan(String("Localisation/eng/Velmora.lan")), c.loaded);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+        files.UnregisterPack(String("root://mod.mod"));
+        EXPECT_EQ(WideTextOf(fresh.Translate("translateQuit")), c.quit);
+    }
 }
 
 TEST_F(TranslationTableTest, KeysEndAtTheirFirstZeroByteOrAfter255Bytes)

@@ -1,3 +1,4 @@
+#include "support/OneEntryPack.h"
 #include "support/ParameterFolderTest.h"
 
 #include "game/world/ParameterDatabase.h"
@@ -6,6 +7,10 @@
 #include "vfs/ResourceManager.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -26,10 +31,10 @@ protected:
 };
 } // namespace
 
-TEST_F(ParameterDatabaseFiles, ReadsTheNumberedFilesInOrderPastAGapAndTheFirstOfTwoIdsWins)
+TEST_F(ParameterDatabaseFiles, ReadsTheNumberedFilesInOrderAndTheFirstOfTwoIdsWins)
 {
     PutDocument("Parameters/Parameters1.bml", {ShipElement(7, 10.0f), ShipElement(7, 11.0f)});
-    PutDocument("Parameters/Parameters3.bml", {ShipElement(7, 30.0f), ShipElement(8, 31.0f)});
+    PutDocument("Parameters/Parameters2.bml", {ShipElement(7, 30.0f), ShipElement(8, 31.0f)});
     database.Load(false);
 
     ASSERT_EQ(database.GetShips().size(), 4u);
@@ -37,6 +42,70 @@ TEST_F(ParameterDatabaseFiles, ReadsTheNumberedFilesInOrderPastAGapAndTheFirstOf
     EXPECT_EQ(database.FindShip(7)->object.hitPoints, 10.0f);
     EXPECT_EQ(database.FindShip(8)->object.hitPoints, 31.0f);
     EXPECT_EQ(database.FindShip(9), nullptr);
+    EXPECT_TRUE(database.GetRefusedFiles().empty());
+}
+
+// A number missing below a file of the game's own is a file gone from its
+// folder: it is named, and kept for the game to stop on, as a refused one
+// is, while the files around it are read. A mod's pack may add a higher
+// number, and a file skipped by an earlier one is no gap.
+TEST_F(ParameterDatabaseFiles, ANumberMissingBelowOneOfTheGamesOwnIsNamedForTheGameToStopOn)
+{
+    const struct
+    {
+        const char* what;
+        std::vector<std::int32_t> own;
+        // A pack's file of that number, or 0.
+        std::int32_t packed;
+        std::vector<std::string> refused;
+        std::string said;
+    } cases[] = {
+        {"the first gone",
+         {2},
+         0,
+         {"Parameters/Parameters1.bml"},
+         "Parameter file [Parameters/Parameters1.bml] is missing, though [Parameters/Parameters2.bml] after it is "
+         "there\n"},
+        {"one in the middle gone",
+         {1, 2, 4},
+         0,
+         {"Parameters/Parameters3.bml"},
+         "Parameter file [Parameters/Parameters3.bml] is missing, though [Parameters/Parameters4.bml] after it is "
+         "there\n"},
+        {"a mod's higher number", {1}, 5, {}, ""},
+        {"a gone file a mod brings", {2}, 1, {}, ""},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(folder.PathOf("Parameters"));
+        for (const std::int32_t number : c.own)
+            PutDocument("Parameters/Parameters" + std::to_string(number) + ".bml", {ShipElement(number, 1.0f)});
+        ResourceManager& files = GetResourceManager();
+        if (c.packed != 0)
+        {
+            const std::vector<std::uint8_t> bytes = WriteParameterDocument({ShipElement(c.packed, 1.0f)}, false);
+            ASSERT_NO_FATAL_FAILURE(RegisterOneEntryPack(
+                files, folder.PathOf(""), ("Parameters/Parameters" + std::to_string(c.packed) + ".bml").c_str(),
+                std::string(bytes.begin(), bytes.end())));
+        }
+        for (const bool quadsOnly : {true, false})
+        {
+            ::testing::internal::CaptureStderr();
+            database.Load(quadsOnly);
+            EXPECT_EQ(::testing::internal::GetCapturedStderr(), c.said);
+            std::vector<std::string> refused;
+            for (const String& file : database.GetRefusedFiles())
+                refused.emplace_back(file.CStr());
+            EXPECT_EQ(refused, c.refused);
+        }
+        if (c.packed != 0)
+            files.UnregisterPack(String("root://mod.mod"));
+        for (const std::int32_t number : c.own)
+            EXPECT_NE(database.FindShip(number), nullptr) << number;
+        if (c.packed != 0)
+            EXPECT_NE(database.FindShip(c.packed), nullptr);
+    }
 }
 
 // Without a single parameter file the screens and ships have nothing to be
@@ -51,7 +120,7 @@ TEST_F(ParameterDatabaseFiles, NoFileAtAllNamesTheFirstMissing)
         ASSERT_EQ(database.GetRefusedFiles().size(), 1u);
         EXPECT_STREQ(database.GetRefusedFiles()[0].CStr(), "Parameters/Parameters1.bml");
     }
-    PutDocument("Parameters/Parameters2.bml", {ShipElement(2, 2.0f)});
+    PutDocument("Parameters/Parameters1.bml", {ShipElement(2, 2.0f)});
     database.Load(false);
     EXPECT_TRUE(database.GetRefusedFiles().empty());
 }

@@ -1,5 +1,7 @@
 #include "MenuWalk.h"
 
+#include "FileNoticeOnScreen.h"
+
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
@@ -83,6 +85,34 @@ void MenuWalk::ReachTheMainMenu()
         else
             game_.Input().Tap(XK_Escape);
     }));
+}
+
+bool MenuWalk::WalkThrough(const std::string& step, std::chrono::seconds timeout, bool skip,
+                           const std::function<bool(const GoldenImage::Picture&)>& done) const
+{
+    GoldenImage::Picture seen;
+    int looks = 0;
+    return WaitFor(
+        step, timeout,
+        [&](const GoldenImage::Picture& screen) {
+            seen = screen;
+            return done(screen);
+        },
+        [&] {
+            if (looks++ % 4 != 0 || seen.rgba.empty())
+                return;
+            if (FileNoticeOnScreen::Shows(seen))
+            {
+                ClickOn(FileNoticeOnScreen::kOk);
+                // The pointer off the caption, where it would hide the OK
+                // of a notice that comes next.
+                game_.Input().PointInCapturedWindow(kPointerRest.x, kPointerRest.y);
+            }
+            else if (AsksForTheLanguage(seen))
+                ClickOn(kEnglishFlag);
+            else if (skip && !ShowsTheMainMenu(seen))
+                game_.Input().Tap(XK_Escape);
+        });
 }
 
 void MenuWalk::ChooseTheFirstChapter()

@@ -39,6 +39,9 @@ public:
     static constexpr ScreenRegion kHangarTitle{240, 292, 800, 65};
     static constexpr ScreenRegion kUndockButton{848, 384, 300, 38};
     static constexpr ScreenRegion kLeftOfHangarTitle{440, 304, 100, 55};
+    // Where the pointer rests between clicks that need it out of the way:
+    // over no button, caption or notice text.
+    static constexpr ScreenRegion kPointerRest{1200, 360, 1, 1};
 
     explicit MenuWalk(ProgramOnScreen& game) : game_(game) {}
 
@@ -66,6 +69,15 @@ public:
     // intro until the main menu shows its title and the first campaign. A
     // click the language screen missed is made again, as a player would.
     void ReachTheMainMenu();
+    // The menus played from the start until done holds for a screen, which
+    // sees every screen taken: every few looks, English is clicked where the
+    // game asks for the language, OK on a notice of files the game could not
+    // read (again, should a click be missed), and Esc skips the intro while
+    // the main menu has not come, unless skip is off (a game about to end
+    // takes a key as its answer). A notice is closed only once done has
+    // seen it.
+    bool WalkThrough(const std::string& step, std::chrono::seconds timeout, bool skip,
+                     const std::function<bool(const GoldenImage::Picture&)>& done) const;
     // From the main menu, the first campaign and its first chapter.
     void ChooseTheFirstChapter();
     // The same, the briefing (where atTheBriefing looks) and Start.

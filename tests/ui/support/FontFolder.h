@@ -37,6 +37,8 @@ public:
     FontFolder(const FontFolder&) = delete;
     FontFolder& operator=(const FontFolder&) = delete;
 
+    const std::string& Root() const { return root_; }
+
     void WriteFile(const std::string& name, const std::string& bytes) const
     {
         std::ofstream(root_ + "/" + name, std::ios::binary)

@@ -8,9 +8,11 @@
 
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
-#include "render/DebugTextGrid.h"
 #include "render/Renderer.h"
 #include "ui/Canvas2D.h"
+#include "ui/Font.h"
+#include "ui/FontFace.h"
+#include "ui/FontManager.h"
 
 #include "support/GameFrameFixtures.h"
 #include "support/LanFileWriter.h"
@@ -125,7 +127,7 @@ TEST_F(GameRendererTest, AnAnswerCountsOnceTheNoticeIsDrawn)
 
 namespace
 {
-// A renderer of a screen's size, whose text grid holds a line per row.
+// A renderer of a screen's size.
 class StopNoticeScreenTest : public SizedGameRendererTest<1280, 720>
 {
 protected:
@@ -138,30 +140,20 @@ protected:
         canvas->End();
     }
 
-    // The grid's rows that hold more than blanks, without the blanks
-    // around; each row's first column in first.
-    static std::vector<std::string> GridLines(std::vector<std::int32_t>* first = nullptr)
+    // Whether the notice's font, under the key its texts find it by, draws
+    // in the program's built-in font.
+    static bool DrawsInTheBuiltInFont()
     {
-        const DebugTextGrid& grid = *GetRenderer()->debugText;
-        std::vector<std::string> lines;
-        for (std::int32_t row = 0; row < grid.GetRows(); ++row)
-        {
-            const std::string text = grid.GetRowText(row);
-            const std::size_t from = text.find_first_not_of(' ');
-            if (from == std::string::npos)
-                continue;
-            lines.push_back(text.substr(from, text.find_last_not_of(' ') + 1 - from));
-            if (first)
-                first->push_back(static_cast<std::int32_t>(from));
-        }
-        return lines;
+        const RefHolder<Font> font = GetFontManager()->GetFont(StopNotice::kFontFile, 0, false, true);
+        const RefHolder<FontFace> face =
+            font->GetFace(0.0f, 20.0f, 0, FontFace::kOnDemandSet, false, false, false, true, false);
+        return face && face->IsBuiltIn();
     }
 };
 } // namespace
 
 // The notice's font read as the game starts: the game's folder gone
-// afterwards, the notice still draws its words in it, and writes nothing in
-// the built-in font.
+// afterwards, the notice still draws its words in it.
 TEST_F(StopNoticeScreenTest, TheFontReadAtTheStartOutlivesTheGamesFolder)
 {
     std::filesystem::create_directories(RootPath("Fonts"));
@@ -172,35 +164,21 @@ TEST_F(StopNoticeScreenTest, TheFontReadAtTheStartOutlivesTheGamesFolder)
     std::filesystem::remove(RootPath(StopNotice::kFontFile));
     notice.Raise(String("Parameters/Interface1.bml"), texts);
     Draw(notice);
-    EXPECT_TRUE(GridLines().empty());
+    EXPECT_FALSE(DrawsInTheBuiltInFont());
     EXPECT_FALSE(notice.Update(0.0, false));
     EXPECT_TRUE(notice.Update(StopNotice::kInputDelaySeconds, true)) << "drawn";
 }
 
-// Without its font the notice writes its words in the renderer's built-in
-// font, each line centred, the player's language in its single bytes; it
-// counts as drawn.
+// Without its font the notice draws its words in the program's built-in
+// font; it counts as drawn.
 TEST_F(StopNoticeScreenTest, WithoutItsFontTheWordsShowInTheBuiltInFont)
 {
     TranslationTable texts;
-    texts.Entry(StopNotice::kTitle.key) = WString(u"Velmora kann nicht fortfahren");
-    texts.Entry(StopNotice::kQuit.key) = WString(u"Eine Taste drücken, um das Spiel zu beenden \u2192");
     StopNotice notice;
     notice.ReadFont();
     notice.Raise(String("Parameters/Interface1.bml"), texts);
     Draw(notice);
-    std::vector<std::int32_t> first;
-    const std::vector<std::string> lines = GridLines(&first);
-    EXPECT_EQ(lines, (std::vector<std::string>{"Velmora kann nicht fortfahren",
-                                               "This file of the game cannot be read:", "Parameters/Interface1.bml",
-                                               "Install the game again, or remove the mod that changes it.",
-                                               "Eine Taste dr\xFC"
-                                               "cken, um das Spiel zu beenden ?"}));
-    // Centred on one another, half a cell apart at most.
-    for (std::size_t line = 0; line < lines.size(); ++line)
-        EXPECT_NEAR(2 * first[line] + static_cast<std::int32_t>(lines[line].size()),
-                    2 * first[0] + static_cast<std::int32_t>(lines[0].size()), 1)
-            << lines[line];
+    EXPECT_TRUE(DrawsInTheBuiltInFont());
     EXPECT_FALSE(notice.Update(0.0, false));
     EXPECT_TRUE(notice.Update(StopNotice::kInputDelaySeconds, true)) << "drawn";
 }
