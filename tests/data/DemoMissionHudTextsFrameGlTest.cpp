@@ -15,8 +15,6 @@ namespace
 {
 constexpr std::int32_t kEnglish = 0;
 constexpr std::int32_t kGerman = 1;
-// Windows key code of T, the nearest target.
-constexpr std::uint32_t kNearestTargetKey = 84;
 // The readout's first line and the step to the next, as fractions of the
 // screen's width; the newest message's middle, of its height.
 constexpr float kReadoutTop = 0.05f * kMissionFrameHeight / kMissionFrameWidth;
