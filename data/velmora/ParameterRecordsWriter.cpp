@@ -278,6 +278,9 @@ namespace
         std::int32_t ammoQuad;
         std::int32_t sound;
         float fireDelay;
+        // Rounds that come back, every reload delay; a delay of 0 never
+        // reloads.
+        std::int32_t reloadAmount;
         float reloadDelay;
         const char* turretModel;
         std::int32_t next;
@@ -295,7 +298,7 @@ namespace
         AddUpgrade(cannon, recipe.next, recipe.cost, recipe.level, "translateUpgradeCannon");
         cannon.Text("name", recipe.name).Int("ID", recipe.id).Int("cursorID", 1).Int("MID", recipe.missile);
         cannon.Int("shots", recipe.burst).Int("maxshots", recipe.shots).Int("barrelscount", recipe.barrels);
-        cannon.Int("firstbarrel", 1).Int("reloadamount", recipe.shots / 4).Int("fireExpID", 5).Int("immune", 0);
+        cannon.Int("firstbarrel", 1).Int("reloadamount", recipe.reloadAmount).Int("fireExpID", 5).Int("immune", 0);
         cannon.Int("wingSoundID", 0).Int("flag", recipe.flag).Int("ammo", recipe.ammo).Int("targetQuadID", recipe.targetQuad);
         cannon.Int("ammoQuadID", recipe.ammoQuad).Int("soundID", recipe.sound).Int("Armor", 0).Float("hitRadius", 2.0f);
         cannon.Float("firedelay", recipe.fireDelay).Float("reloaddelay", recipe.reloadDelay);
@@ -315,21 +318,26 @@ namespace
     void AddCannons(Elements& out)
     {
         static constexpr CannonRecipe kCannons[] = {
-            // The player's twin laser and its better form, the homing missile rack.
-            {1, "translateCannonLaser", 1, 200, 2, 2, 1, 0, 131, 130, kSoundLaser, 0.12f, 0.0f, "0", 5, 0, 1, 5.0f},
-            {5, "translateCannonLaserMk2", 1, 300, 2, 2, 1, 0, 131, 130, kSoundLaser, 0.09f, 0.0f, "0", 0, 800, 2,
+            // The player's twin laser and its better form, the homing missile
+            // rack. The laser recharges, two rounds every 0.8 s, slower than it
+            // fires at any frame rate: a long burst empties it, yet it is never
+            // out for good, so the fighter keeps a gun once the missiles, which
+            // never come back in flight, are spent.
+            {1, "translateCannonLaser", 1, 200, 2, 2, 1, 0, 131, 130, kSoundLaser, 0.12f, 2, 0.8f, "0", 5, 0, 1, 5.0f},
+            {5, "translateCannonLaserMk2", 1, 300, 2, 2, 1, 0, 131, 130, kSoundLaser, 0.09f, 3, 0.8f, "0", 0, 800, 2,
              5.0f},
-            {2, "translateCannonMissiles", 2, 12, 1, 1, 1, 2, 133, 132, kSoundMissileLaunch, 1.0f, 0.0f, "0", 0, 0, 1,
-             12.0f},
+            {2, "translateCannonMissiles", 2, 12, 1, 1, 1, 2, 133, 132, kSoundMissileLaunch, 1.0f, 3, 0.0f, "0", 0, 0,
+             1, 12.0f},
             // The raiders' laser, fixed in the nose, fires while its ship
             // closes in within 8 degrees of its mark: the short passes of an
             // attack must outrun the fighter's shield regeneration, or a pilot
             // who stops is never shot down, yet leave one who flies and shoots
             // time to win. The carrier's autonomous turret aims itself and
             // fires seldom: it defends the carrier, the player wins the fight.
-            {3, "translateCannonRaiderLaser", 1, 400, 1, 1, 1, 0, 0, 0, kSoundLaser, 0.4f, 0.0f, "0", 0, 0, 1, 8.0f},
-            {4, "translateCannonTurret", 1, 1000, 2, 2, 3, 0, 0, 0, kSoundTurret, 1.2f, 0.0f, "Models/Turret.mod", 0,
-             0, 1, 2.0f},
+            {3, "translateCannonRaiderLaser", 1, 400, 1, 1, 1, 0, 0, 0, kSoundLaser, 0.4f, 100, 0.0f, "0", 0, 0, 1,
+             8.0f},
+            {4, "translateCannonTurret", 1, 1000, 2, 2, 3, 0, 0, 0, kSoundTurret, 1.2f, 250, 0.0f, "Models/Turret.mod",
+             0, 0, 1, 2.0f},
         };
         for (const CannonRecipe& recipe : kCannons)
             out.push_back(Cannon(recipe));

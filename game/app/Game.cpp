@@ -630,7 +630,7 @@ void Game::UpdateMission(float seconds)
         UpdateFleets(seconds);
     HudMessages::Instance().Update(seconds);
     StrategicMap::Instance().Update(seconds);
-    PilotRadio::Instance().Update(seconds);
+    PilotRadio::Instance().Update(seconds, frameOverlays_.ShowsRadioText(GetCurrentScreenId()));
 }
 
 void Game::UpdateWorld(float seconds) const
@@ -753,7 +753,7 @@ bool Game::ComposeFrame()
     {
         frameOverlays_.DrawScreenBackground();
     }
-    else if (screenId == ScreenId::kFlight || screenId == ScreenId::kDocked)
+    else if (FrameOverlays::DrawsFlightOverlay(screenId))
     {
         frameOverlays_.DrawFlightOverlay();
     }
@@ -773,6 +773,7 @@ bool Game::ComposeFrame()
     }
     if (screenId == ScreenId::kFlight || screenId == ScreenId::kHudOptions)
         frameOverlays_.DrawCockpitHud();
+    frameOverlays_.DrawRadioText(screenId);
     frameOverlays_.DrawMenuBackdrop(screenId);
     if (screens_)
         screens_->Draw();

@@ -60,8 +60,6 @@ namespace
     };
 
     constexpr float kRadioIntervals[PilotRadio::kCategoryCount] = {20, 5, 60, 1, 1, 10, 0, 5, 5, 5, 20, 10};
-    // Centred on x, the top at y.
-    constexpr float kRadioTextHeightShare = 0.2f;
 }
 
 PilotRadio& PilotRadio::Instance()
@@ -146,14 +144,14 @@ void PilotRadio::QueueVoice(std::int32_t message, std::int32_t voice, std::int32
     queue_.emplace_back(path);
 }
 
-void PilotRadio::Update(float seconds)
+void PilotRadio::Update(float seconds, bool textOnScreen)
 {
     for (float& timer : categoryTimers_)
     {
         if (timer > 0.0f)
             timer -= seconds;
     }
-    if (textTimer_ > 0.0f)
+    if (textTimer_ > 0.0f && textOnScreen)
         textTimer_ -= seconds;
     if (queue_.empty())
         return;
@@ -162,13 +160,13 @@ void PilotRadio::Update(float seconds)
     queue_.pop_front();
 }
 
-void PilotRadio::Draw(Text2D* font, float aspect) const
+void PilotRadio::Draw(Text2D* font, float top) const
 {
     if (textTimer_ <= 0.0f || font == nullptr)
         return;
     const Vector4 colour = font->GetColor();
     font->SetColor(kTextColour);
-    font->DrawWideTextAt(0.5f, aspect * kRadioTextHeightShare, Gadget::kAlignCentreX, text_);
+    font->DrawWideTextAt(0.5f, top, Gadget::kAlignCentreX, text_);
     font->SetColorVector(colour.x, colour.y, colour.z, colour.w);
 }
 

@@ -35,7 +35,13 @@ public:
     static constexpr std::int32_t kRichVoiceTakes = 10;
     static constexpr std::int32_t kTakes = 5;
     static constexpr float kTextSeconds = 3.0f;
-    static constexpr std::uint32_t kTextColour = 0xAAFFCC99u;
+    // Alpha 170, red 255, green 204, blue 153, packed as the 2D layer packs
+    // colours (red in the low byte): the warm tone of the ship's voice, apart
+    // from the HUD's blue-grey readouts.
+    static constexpr std::uint32_t kTextColour = 0xAA99CCFFu;
+    // The text's top, as a share of the screen's height, unless the target's
+    // readout reaches lower.
+    static constexpr float kTextTopShare = 0.2f;
     static constexpr std::int32_t kTextFont = 1;
 
     struct Message
@@ -57,11 +63,13 @@ public:
     // Voices play at the sound manager's lector volume; silent without one.
     void SetSoundManager(GameSoundManager* sounds) { sounds_ = sounds; }
     void PlayMessage(std::int32_t message, std::int32_t voice) override;
-    // The timers run down; one queued voice starts.
-    void Update(float seconds);
-    // The last broadcast's text near the top of a screen of that aspect
-    // (height / width), while it shows.
-    void Draw(Text2D* font, float aspect) const;
+    // The timers run down, the text's only while the text is on screen: a
+    // report made while the strategic map or a transmission hides it shows
+    // its full time once the flight shows it again. One queued voice starts.
+    void Update(float seconds, bool textOnScreen);
+    // The last broadcast's text centred across the screen, its top at y (2D
+    // units), while it shows.
+    void Draw(Text2D* font, float top) const;
     void ClearTakes() { lastTakes_.clear(); }
 
     float GetCategoryTimer(std::int32_t category) const;

@@ -153,6 +153,7 @@ void Hud::SetFonts(Text2D* textFont, Text2D* distanceFont)
 
 void Hud::Update(float aspect, bool dialogPlaying)
 {
+    readoutBottom_ = 0.0f;
     Ship* ship = player_.GetShip();
     if (!ship || !ship->GetEntity())
         return;
@@ -766,6 +767,7 @@ void Hud::DrawTargetTexts(const Ship& target)
     quads_.DrawQuad(kReadoutPlateQuad, {0.5f - 0.5f * widest - kHudReadoutMargin, top - kHudReadoutMargin, 0.0f, 0.0f},
                     false);
     quads_.SetQuadColourVector(plateColour, kReadoutPlateQuad);
+    readoutBottom_ = top + height + kHudReadoutMargin;
     textFont_->SetColor(kBaseColour);
     float y = top;
     for (const WString& line : lines)

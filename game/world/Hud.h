@@ -101,6 +101,9 @@ public:
     // transmission: the target's texts, which stand there, are left out and
     // the gauge cluster with its figures keeps below it. 0 frees it.
     void SetReservedTop(float y) { reservedTop_ = y; }
+    // The lower edge (2D units) of the target's readout this frame drew, 0
+    // without one: what stands under it keeps below.
+    float GetReadoutBottom() const { return readoutBottom_; }
 
     // The frame's HUD on a screen of that aspect (height / width): nothing
     // without a ship, while it is docked or in hyperspace, or outside the
@@ -182,6 +185,7 @@ private:
     std::array<Vector4, kColourCount> colours_ = {};
     float aspect_ = 0.0f;
     float reservedTop_ = 0.0f;
+    float readoutBottom_ = 0.0f;
     float gaugeScale_ = 1.0f;
     float radarHalfWidth_ = 0.0f;
     float blipRadius_ = 0.0f;

@@ -1,6 +1,7 @@
 #include "support/DemoMissionFrameGlTest.h"
 
 #include "game/app/HudMessages.h"
+#include "game/app/PilotRadio.h"
 #include "game/app/frame/FrameOverlays.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/world/Hud.h"
@@ -8,14 +9,12 @@
 #include "ui/Text2D.h"
 
 // The HUD's texts over the flight as a player reads them: the target's
-// readout under its frame, in English and German, and the autopilot's
-// messages after a kill.
+// readout under its frame, in English and German, the autopilot's messages
+// after a kill, and the ship's report under the readout.
 namespace
 {
 constexpr std::int32_t kEnglish = 0;
 constexpr std::int32_t kGerman = 1;
-// Windows key code of T, the nearest target.
-constexpr std::uint32_t kNearestTargetKey = 84;
 // The readout's first line and the step to the next, as fractions of the
 // screen's width; the newest message's middle, of its height.
 constexpr float kReadoutTop = 0.05f * kMissionFrameHeight / kMissionFrameWidth;
@@ -42,6 +41,12 @@ bool DimmedRed(const MissionPixel& p)
 bool MessageInk(const MissionPixel& p)
 {
     return p.b > 180 && p.g > 150;
+}
+
+// The pilot radio's warm tone, red over blue.
+bool RadioInk(const MissionPixel& p)
+{
+    return p.r > 90 && p.r > p.b + 30;
 }
 
 struct InkColumns
@@ -219,4 +224,41 @@ TEST_F(DemoMissionHudTextsFrameGlTest, AfterAKillWithTheAutopilotOnTAndEnterEnga
     EXPECT_EQ(player.GetSteeringMode(), Player::kTurnToTarget);
     EXPECT_EQ(player.GetTarget(), next);
     EXPECT_NEAR(NewestMessage().Width(), PixelWidth(WString(u"Autopilot engaged.")), kMessageWidthTolerance);
+}
+
+// "Keine Munition mehr." said while the readout of a target with five lines
+// (the carrier's: name, shield, hull, armour, distance) reaches down past the
+// radio's own place: the report stands whole below the readout, in its own
+// warm colour, so it does not read as a line of the target's.
+TEST_F(DemoMissionHudTextsFrameGlTest, TheShipsReportStandsBelowATallReadoutInItsOwnColour)
+{
+    ASSERT_NO_FATAL_FAILURE(Fly(kGerman));
+    Player& player = *game.GetPlayer();
+    Ship* carrier = ShipRegistry::Instance().FindShip(DemoRecordIds::kHomeCarrier);
+    ASSERT_NE(carrier, nullptr);
+    player.SetTarget(carrier);
+    game.Update(0.0f);
+    RenderFrame();
+    const Camera& camera = *GetRenderer()->camera;
+    // Ahead and below the view's middle, its frame clear of the readout.
+    const Vector4 ahead = Vector4Sum(camera.position, Vector4Scaled(Normalize3(camera.direction), 500.0f));
+    carrier->SetTransform(Vector4Sum(ahead, Vector4Scaled(Normalize3(camera.up), -120.0f)),
+                          carrier->GetEntity()->forward, carrier->GetEntity()->up);
+    Hud hud(player, WorldObjects::Instance());
+    hud.SetFonts(&HudFont(), &HudFont());
+    hud.SetTexts(FrameOverlays::TranslateHudTexts());
+    const std::vector<WString> lines = hud.TargetTextLines(*carrier);
+    ASSERT_EQ(lines.size(), 5u);
+
+    const GoldenImage::Picture before = RenderFrame();
+    PilotRadio::Instance().PlayMessage(RadioMessage::kAmmunitionEmpty, RadioMessage::kShipVoice);
+    const GoldenImage::Picture said = RenderFrame();
+    if (const char* folder = std::getenv("TOLV_MISSION_FRAME_FOLDER"))
+        WriteOpaque(said, std::string(folder) + "/radio-under-readout.png");
+
+    const float pitch = kReadoutLinePitch * kMissionFrameWidth;
+    const int readoutBottom = Pixels(kReadoutTop) + static_cast<int>(pitch * static_cast<float>(lines.size()));
+    const InkColumns report = Ink(said, &before, 0, readoutBottom, kMissionFrameWidth, 60, RadioInk);
+    EXPECT_NEAR(report.Width(), PixelWidth(WString(u"Keine Munition mehr.")), kMessageWidthTolerance);
+    EXPECT_EQ(Ink(said, &before, 0, 0, kMissionFrameWidth, readoutBottom, RadioInk).pixels, 0);
 }

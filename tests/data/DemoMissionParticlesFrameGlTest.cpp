@@ -28,8 +28,6 @@ using DemoMissionParticlesFrameGlTest = DemoMissionFrameGlTest;
 TEST_F(DemoMissionParticlesFrameGlTest, AMissileFiredWithTheKeyLeavesItsTrailAlongTheWayBehindIt)
 {
     constexpr float kSlowFrameSeconds = 0.2f;
-    constexpr std::uint32_t kFireKey = 32;
-    constexpr std::uint32_t kNearestTargetKey = 84;
     Ship* ship = FlyTheFirstChapter();
     ASSERT_NE(ship, nullptr);
     ASSERT_NO_FATAL_FAILURE(FlyClearOfTheCarrier(60.0f));

@@ -27,10 +27,6 @@ class DemoSetGunneryTest : public DemoSetGameTest
 {
 protected:
     static constexpr float kSlowFrameSeconds = 0.2f;
-    // Windows key codes: Space, T and Q.
-    static constexpr std::uint32_t kFireKey = 32;
-    static constexpr std::uint32_t kNearestTargetKey = 84;
-    static constexpr std::uint32_t kChangeWeaponKey = 81;
 
     void SetUp() override
     {

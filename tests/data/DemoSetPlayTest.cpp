@@ -32,10 +32,6 @@ namespace
 class DemoSetPlayTest : public DemoSetGameTest
 {
 protected:
-    // The flight keys (Windows key codes): Space and T; W and Return are
-    // the fixture's.
-    static constexpr std::uint32_t kFireKey = 32;
-    static constexpr std::uint32_t kNearestTargetKey = 84;
     static constexpr std::int32_t kGameOverStatisticsButton = 51;
     static constexpr std::int32_t kGameOverMainMenuButton = 50;
     static constexpr std::int32_t kStatisticsBackButton = 60;

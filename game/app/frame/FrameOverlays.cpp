@@ -40,6 +40,9 @@ namespace
     constexpr std::int32_t kGameNoticeQuad = 65;
     // Dark enough that a lit hull behind a panel no longer catches the eye.
     constexpr float kGameBackdropAlpha = 0.85f;
+    // Between the target's readout and the radio's text under it, in 2D
+    // units: a line apart, so the report does not read as the readout's.
+    constexpr float kRadioTextGap = 0.01f;
 } // namespace
 
 Ship* FrameOverlays::GetBankedShip() const
@@ -48,6 +51,28 @@ Ship* FrameOverlays::GetBankedShip() const
         return nullptr;
     Ship* ship = state_.parts.player->GetShip();
     return ship != nullptr && ship->GetEntity() != nullptr ? ship : nullptr;
+}
+
+bool FrameOverlays::DrawsFlightOverlay(std::int32_t screenId)
+{
+    return screenId == ScreenId::kFlight || screenId == ScreenId::kDocked;
+}
+
+bool FrameOverlays::ShowsRadioText(std::int32_t screenId) const
+{
+    return state_.hudShown && DrawsFlightOverlay(screenId) && !DialogPlayer::Instance().IsShown();
+}
+
+void FrameOverlays::DrawRadioText(std::int32_t screenId)
+{
+    const float readoutBottom = readoutBottom_;
+    readoutBottom_ = 0.0f;
+    if (!ShowsRadioText(screenId))
+        return;
+    float top = PilotRadio::kTextTopShare * state_.aspect;
+    if (readoutBottom > 0.0f)
+        top = std::max(top, readoutBottom + kRadioTextGap);
+    PilotRadio::Instance().Draw(InterfaceManager::Instance().FindFont(kTextFont), top);
 }
 
 void FrameOverlays::DrawFlightOverlay()
@@ -66,8 +91,6 @@ void FrameOverlays::DrawFlightOverlay()
     // Enter types into the open console, so no prompt names it meanwhile.
     const FlightPrompt prompt = state_.consolePaused ? FlightPrompt::kPauseText : ChooseFlightPrompt(state);
     Text2D* font = InterfaceManager::Instance().FindFont(kTextFont);
-    if (!state.dialogActive)
-        PilotRadio::Instance().Draw(font, state_.aspect);
     if (prompt != FlightPrompt::kNone && font)
         font->DrawWideTextAt(0.95f, 0.95f * state_.aspect, (Gadget::kAlignRight | Gadget::kAlignBottom),
                              FlightPromptText(prompt, state_.carrierDocking.PromptKeyText()));
@@ -76,6 +99,7 @@ void FrameOverlays::DrawFlightOverlay()
 
 void FrameOverlays::DrawCockpitHud()
 {
+    readoutBottom_ = 0.0f;
     if (!state_.hudShown || state_.hudVariable == 0 || !state_.parts.player)
         return;
     if (!state_.hud)
@@ -89,6 +113,7 @@ void FrameOverlays::DrawCockpitHud()
     const DialogPlayer& dialogs = DialogPlayer::Instance();
     state_.hud->SetReservedTop(dialogs.GetShownBottom());
     state_.hud->Update(state_.aspect, dialogs.IsActive());
+    readoutBottom_ = state_.hud->GetReadoutBottom();
 }
 
 HudTexts FrameOverlays::TranslateHudTexts()

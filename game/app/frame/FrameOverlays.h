@@ -53,7 +53,17 @@ public:
     // The player's ship while it is in free flight, which the drawing leans
     // into its turn; null otherwise.
     Ship* GetBankedShip() const;
+    // The flight's overlay shows over the flight and the hangar.
+    static bool DrawsFlightOverlay(std::int32_t screenId);
+    // The transmission, the flight prompt and the HUD's messages.
     void DrawFlightOverlay();
+    // Whether this frame shows the pilot radio's text on that screen: over
+    // the flight and the hangar, while no transmission shows.
+    bool ShowsRadioText(std::int32_t screenId) const;
+    // The pilot radio's text where ShowsRadioText says, below the target's
+    // readout when the cockpit HUD drew one lower this frame; after the HUD,
+    // so that the readout's plate never lies over it.
+    void DrawRadioText(std::int32_t screenId);
     // The cockpit HUD of the flight screen and of the HUD options over it,
     // while the HUD is shown and its console switch is on.
     void DrawCockpitHud();
@@ -84,4 +94,7 @@ public:
 
 private:
     State state_;
+    // The lower edge of the target's readout the frame's cockpit HUD drew,
+    // 0 without one.
+    float readoutBottom_ = 0.0f;
 };

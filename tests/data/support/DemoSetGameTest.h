@@ -66,8 +66,12 @@ protected:
     static constexpr std::int32_t kMainMenuAction = 99;
     // The hangar's Undock button.
     static constexpr std::int32_t kUndockAction = 12;
+    // Flight keys (Windows key codes): W, Return, Space, T and Q.
     static constexpr std::uint32_t kAccelerateKey = 87;
     static constexpr std::uint32_t kContextKey = 13;
+    static constexpr std::uint32_t kFireKey = 32;
+    static constexpr std::uint32_t kNearestTargetKey = 84;
+    static constexpr std::uint32_t kChangeWeaponKey = 81;
     static constexpr float kCarrierClearance = 30.0f;
     static constexpr std::int32_t kGameOverScreen = 9;
     static constexpr std::int32_t kStartMessage = 90;

@@ -56,7 +56,7 @@ namespace
             for (const String& path : radio.GetQueue())
                 paths.emplace_back(path.CStr());
             while (!radio.GetQueue().empty())
-                radio.Update(0.0f);
+                radio.Update(0.0f, true);
             return paths;
         }
 
@@ -89,10 +89,10 @@ TEST_F(PilotRadioTest, ACategoryOfInterval0NeverBlocksAndOthersBlockTheirWholeCa
     EXPECT_FLOAT_EQ(radio.GetCategoryTimer(2), 60.0f);
     radio.PlayMessage(8, 1);
     EXPECT_EQ(Drain(), std::vector<std::string>{"Sounds/voice/2/3.MP3"});
-    radio.Update(59.9f);
+    radio.Update(59.9f, true);
     radio.PlayMessage(8, 1);
     EXPECT_TRUE(radio.GetQueue().empty());
-    radio.Update(0.2f);
+    radio.Update(0.2f, true);
     radio.PlayMessage(8, 1);
     EXPECT_EQ(Drain(), std::vector<std::string>{"Sounds/voice/2/4.MP3"});
 }
@@ -105,7 +105,22 @@ TEST_F(PilotRadioTest, BroadcastsShowTheirTextForThreeSeconds)
     EXPECT_FLOAT_EQ(radio.GetTextTimer(), PilotRadio::kTextSeconds);
     // Broadcasts speak with voice 1 whatever was asked.
     EXPECT_EQ(Drain(), std::vector<std::string>{"Sounds/voice/1/7.MP3"});
-    radio.Update(3.0f);
+    radio.Update(3.0f, true);
+    EXPECT_LE(radio.GetTextTimer(), 0.0f);
+}
+
+// A report made while a screen hides the flight (the strategic map) keeps
+// its three seconds for when the flight shows again; its category's
+// interval runs on meanwhile.
+TEST_F(PilotRadioTest, ABroadcastsTextWaitsWhileItIsNotOnScreen)
+{
+    radio.PlayMessage(7, 1);
+    radio.Update(10.0f, false);
+    EXPECT_FLOAT_EQ(radio.GetTextTimer(), PilotRadio::kTextSeconds);
+    EXPECT_FLOAT_EQ(radio.GetCategoryTimer(2), 50.0f);
+    radio.Update(2.0f, true);
+    EXPECT_FLOAT_EQ(radio.GetTextTimer(), PilotRadio::kTextSeconds - 2.0f);
+    radio.Update(1.0f, true);
     EXPECT_LE(radio.GetTextTimer(), 0.0f);
 }
 
@@ -133,7 +148,7 @@ TEST_F(PilotRadioTest, PilotsNeverRepeatTheirLastTake)
             ASSERT_EQ(radio.GetQueue().size(), 1u);
             Drain();
             // The hit category keeps quiet for 20 seconds.
-            radio.Update(20.0f);
+            radio.Update(20.0f, true);
         }
         EXPECT_EQ(seen.size(), static_cast<std::size_t>(c.takes));
     }
@@ -155,7 +170,7 @@ TEST_F(PilotRadioTest, SilentRequestsStillBlockTheirCategory)
     std::size_t spoken = 0;
     for (int request = 0; request < 50; ++request)
     {
-        radio.Update(20.0f);
+        radio.Update(20.0f, true);
         radio.PlayMessage(RadioMessage::kPilotHit, 4);
         const std::int32_t take = radio.GetLastTake(4, RadioMessage::kPilotHit);
         const std::vector<std::string> paths = Drain();
@@ -166,7 +181,7 @@ TEST_F(PilotRadioTest, SilentRequestsStillBlockTheirCategory)
 
     // No such message says nothing and blocks nothing; a voice without
     // dialog is silent but blocks.
-    radio.Update(20.0f);
+    radio.Update(20.0f, true);
     radio.PlayMessage(-1, 3);
     radio.PlayMessage(PilotRadio::kMessageCount, 3);
     radio.PlayMessage(RadioMessage::kPilotHit, 7);
