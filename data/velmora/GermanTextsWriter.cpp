@@ -200,6 +200,9 @@ namespace
         {"translateStatisticsLabelKills", "Abschüsse:"},
         {"translateStatisticsLabelMoreKills", "und weitere"},
         {"translateStatisticsLabelKillsNone", "noch keine"},
+        {"translateStatisticsLabelNoGame",
+         "Noch ist kein Spiel geladen. Deine Werte stehen hier, sobald du ein Kapitel beginnst oder einen "
+         "Spielstand lädst."},
         {"translateTxtGameOver04", "Die feindliche Flotte hat ihr Ziel erreicht."},
         {"translateTxtGameOver05", "Sieg! Der Sektor ist wieder sicher."},
         {"translateTxtSaving", "Wird gespeichert..."},

@@ -120,3 +120,13 @@ void StatisticsScreen::DrawStatistics(InterfaceScreen& screen, const PlayerStati
     text.Append(killLines.GetText().CStr(), killLines.GetText().Length());
     mainField->SetText(text);
 }
+
+void StatisticsScreen::DrawNoGame(InterfaceScreen& screen)
+{
+    InterfaceTextField* mainField = screen.FindTextField(kMainField);
+    if (!mainField)
+        return;
+    mainField->SetText(Translate(kNoGameKey));
+    if (InterfaceTextField* killsField = screen.FindTextField(kKillsField))
+        killsField->SetText(WString());
+}
