@@ -167,7 +167,7 @@ namespace
         {"translateKbdSwitchCamera", "Kamera wechseln"},
         {"translateKbdRollLeft", "Nach links rollen"},
         {"translateKbdRollRight", "Nach rechts rollen"},
-        {"translateKbdContext", "Überspringen, andocken"},
+        {"translateKbdContext", "Weiter, andocken, Autopilot"},
         {"translateKbdNextMissionTarget", "Nächstes Einsatzziel"},
         {"translateTolvVK_BACKSPACE", "Rücktaste"},
         {"translateTolvVK_RETURN", "Eingabe"},
