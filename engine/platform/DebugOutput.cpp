@@ -1,6 +1,7 @@
 #include "platform/DebugOutput.h"
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -115,6 +116,16 @@ void DebugOutput::Write(const char* line)
     LogFile& file = TheLogFile();
     const std::lock_guard<std::mutex> guard(file.lock);
     Record(file, text);
+}
+
+void DebugOutput::WriteFormatted(const char* format, ...)
+{
+    char line[kFormattedLineLimit];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    Write(line);
 }
 
 bool DebugOutput::OpenLogFile(const std::string& path, std::uintmax_t limit)

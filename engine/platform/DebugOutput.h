@@ -18,6 +18,11 @@ constexpr std::uintmax_t kLogFileLimit = std::uintmax_t{16} << 20;
 
 // One line; the line break it lacks is added.
 void Write(const char* line);
+// One line of a printf format, cut at kFormattedLineLimit bytes: what the
+// program tells its developer of its work, which its standard error,
+// kept for warnings and errors, never shows.
+constexpr std::size_t kFormattedLineLimit = 1024;
+void WriteFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Starts the file anew with the lines that waited; false when it cannot
 // be written, and then what is written later is dropped.
 bool OpenLogFile(const std::string& path, std::uintmax_t limit = kLogFileLimit);

@@ -81,7 +81,8 @@ TEST_F(DebugOutputTest, LinesWaitForTheLogFileThenGoStraightInto)
 }
 
 // What the program writes to its standard error reaches the terminal as it
-// was written and the log line by line, however the writes cut the lines.
+// was written and the log line by line, however the writes cut the lines;
+// the lines for the developer reach the log alone.
 TEST_F(DebugOutputTest, TheStandardErrorGoesOnToTheTerminalAndIntoTheLog)
 {
     const std::filesystem::path terminal = folder / "terminal";
@@ -98,6 +99,8 @@ TEST_F(DebugOutputTest, TheStandardErrorGoesOnToTheTerminalAndIntoTheLog)
     std::fputs("a line in ", stderr);
     std::fputs("two writes\nand an unfinished one", stderr);
     DebugOutput::Write("for the developer");
+    DebugOutput::WriteFormatted("Autopilot: %s", "engaged");
+    DebugOutput::WriteFormatted("%s", std::string(2 * DebugOutput::kFormattedLineLimit, 'x').c_str());
     DebugOutput::RestoreStandardError();
     std::fputs("after the copy\n", stderr);
 
@@ -106,9 +109,11 @@ TEST_F(DebugOutputTest, TheStandardErrorGoesOnToTheTerminalAndIntoTheLog)
     close(savedError);
     EXPECT_EQ(FileText(terminal), "User stream queue holds 2 seconds already\na line in two writes\nand an unfinished "
                                   "oneafter the copy\n");
-    EXPECT_EQ(UnstampedLines(log),
-              (std::vector<std::string>{"User stream queue holds 2 seconds already", "a line in two writes",
-                                        "for the developer", "and an unfinished one"}));
+    EXPECT_EQ(
+        UnstampedLines(log),
+        (std::vector<std::string>{"User stream queue holds 2 seconds already", "a line in two writes",
+                                  "for the developer", "Autopilot: engaged",
+                                  std::string(DebugOutput::kFormattedLineLimit - 1, 'x'), "and an unfinished one"}));
 }
 
 // A flood of warnings fills the log only up to its limit, which its last
