@@ -184,6 +184,8 @@ namespace
         {"translateStatisticsLabelKills", "Kills:"},
         {"translateStatisticsLabelMoreKills", "and more"},
         {"translateStatisticsLabelKillsNone", "none yet"},
+        {"translateStatisticsLabelNoGame",
+         "No game is loaded yet. Your figures show here once you start a chapter or load a saved game."},
         {"translateTxtGameOver00", "Your ship was destroyed."},
         {"translateTxtGameOver01", "The carrier was lost with all hands."},
         {"translateTxtGameOver02", "The mission failed."},

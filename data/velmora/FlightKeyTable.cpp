@@ -36,9 +36,10 @@ namespace
         FlightKey{331, "H_ACTION_NEXT_MISSION_TARGET", "translateKbdNextMissionTarget", "Next mission target", 78, 0,
                   Gamepad::kLeftTrigger, false},
         // The context key skips a transmission or a movie, docks at a carrier
-        // close by and otherwise turns the ship to its target. The skip
-        // command 330 does nothing of its own, so it gets no key.
-        FlightKey{ActionIds::kContext, "", "translateKbdContext", "Skip transmission, dock", 13, 0, Gamepad::kButtonA,
+        // close by and otherwise engages the autopilot, which turns the ship
+        // to its target. The skip command 330 does nothing of its own, so it
+        // gets no key.
+        FlightKey{ActionIds::kContext, "", "translateKbdContext", "Skip, dock, autopilot", 13, 0, Gamepad::kButtonA,
                   false},
     };
 }

@@ -168,7 +168,7 @@ namespace
         {"translateKbdSwitchCamera", "Kamera wechseln"},
         {"translateKbdRollLeft", "Nach links rollen"},
         {"translateKbdRollRight", "Nach rechts rollen"},
-        {"translateKbdContext", "Überspringen, andocken"},
+        {"translateKbdContext", "Weiter, andocken, Autopilot"},
         {"translateKbdNextMissionTarget", "Nächstes Einsatzziel"},
         {"translateTolvVK_BACKSPACE", "Rücktaste"},
         {"translateTolvVK_RETURN", "Eingabe"},
@@ -201,6 +201,9 @@ namespace
         {"translateStatisticsLabelKills", "Abschüsse:"},
         {"translateStatisticsLabelMoreKills", "und weitere"},
         {"translateStatisticsLabelKillsNone", "noch keine"},
+        {"translateStatisticsLabelNoGame",
+         "Noch ist kein Spiel geladen. Deine Werte stehen hier, sobald du ein Kapitel beginnst oder einen "
+         "Spielstand lädst."},
         {"translateTxtGameOver04", "Die feindliche Flotte hat ihr Ziel erreicht."},
         {"translateTxtGameOver05", "Sieg! Der Sektor ist wieder sicher."},
         {"translateTxtSaving", "Wird gespeichert..."},

@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <ctime>
 #include <deque>
@@ -206,6 +207,16 @@ void DebugOutput::WriteAtOnce(const char* line)
     AppendStamp(stamped, file.utcOffset.load());
     stamped.Append(text.CStr());
     WriteWhole(fd, stamped.CStr(), stamped.Length());
+}
+
+void DebugOutput::WriteFormatted(const char* format, ...)
+{
+    char line[kFormattedLineLimit];
+    va_list arguments;
+    va_start(arguments, format);
+    std::vsnprintf(line, sizeof line, format, arguments);
+    va_end(arguments);
+    Write(line);
 }
 
 bool DebugOutput::OpenLogFile(const std::string& path, std::uintmax_t limit)

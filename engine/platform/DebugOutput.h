@@ -23,6 +23,11 @@ void Write(const char* line);
 // that must not wait on one that hangs. Its stamp is of the local time when
 // the log was named. Written only once the log is named (nothing waits).
 void WriteAtOnce(const char* line);
+// One line of a printf format, cut at kFormattedLineLimit bytes: what the
+// program tells its developer of its work, which its standard error,
+// kept for warnings and errors, never shows.
+constexpr std::size_t kFormattedLineLimit = 1024;
+void WriteFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // Starts the file anew with the lines that waited; false when it cannot
 // be written, and then what is written later is dropped.
 bool OpenLogFile(const std::string& path, std::uintmax_t limit = kLogFileLimit);

@@ -3,6 +3,7 @@
 #include "game/app/MoneyText.h"
 #include "game/interface/InterfaceButton.h"
 #include "game/interface/InterfaceScreen.h"
+#include "game/world/FigureText.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -40,9 +41,7 @@ bool CargoSale::Sell(bool all, std::int32_t& cargo, std::int32_t& cash, CargoMar
 void CargoSale::Show(const InterfaceScreen& screen, std::int32_t cargo, std::optional<std::int32_t> unitPrice,
                      std::int32_t cash)
 {
-    char units[16];
-    std::snprintf(units, sizeof units, "%d", cargo);
-    ShowCaption(screen, kCargoButton, String(units));
+    ShowCaption(screen, kCargoButton, FigureText::Whole(cargo));
     ShowCaption(screen, kUnitPriceButton, MoneyText::Format(unitPrice.value_or(0)));
     ShowCaption(screen, kCashButton, MoneyText::Format(cash));
     // A sale of nothing would do nothing: its buttons say so by greying.

@@ -5,12 +5,13 @@
 #include "game/interface/TranslationTable.h"
 #include "game/logic/LogicStorages.h"
 #include "game/logic/LogicTimers.h"
+#include "game/world/FigureText.h"
 #include "game/world/HudQuads.h"
 #include "game/world/WorldSoundPlayer.h"
 
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
-#include "core/FormatArgumentInt.h"
+#include "core/FormatArgumentString.h"
 #include "core/PtrVector.h"
 #include "core/Vector4.h"
 #include "ui/Text2D.h"
@@ -43,7 +44,7 @@ namespace
     void AppendHudMessageValue(WString& text, const char16_t* format, std::int32_t value)
     {
         PtrVector<FormatArgument> arguments;
-        arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt32, value));
+        arguments.PushBack(new FormatArgumentString(FigureText::Whole(value)));
         WString formatted;
         WString::Format(formatted, WString(format), arguments);
         text.Append(formatted.CStr(), formatted.Length());

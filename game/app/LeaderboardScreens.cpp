@@ -5,6 +5,7 @@
 #include "game/app/MarkupLine.h"
 #include "game/interface/InterfaceManager.h"
 #include "game/interface/TranslationTable.h"
+#include "game/world/FigureText.h"
 
 #include "core/RuntimeRandom.h"
 #include "services/LeaderboardRequest.h"
@@ -32,11 +33,6 @@ constexpr LeaderboardView kLeaderboardViews[] = {
     {LeaderboardScreens::kTopScoresAction, 200, 1},
     {LeaderboardScreens::kNearbyScoresAction, 100, 0},
 };
-
-WString LeaderboardWide(const char* text)
-{
-    return WString::FromAscii(String(text));
-}
 } // namespace
 
 LeaderboardScreens::LeaderboardScreens(InterfaceManager& interface, GameServiceListeners& listeners,
@@ -206,16 +202,14 @@ void LeaderboardScreens::DrawLeaderboard(std::int32_t pageOffset)
             continue;
         }
         const LeaderboardRow& row = shownRows_[static_cast<std::size_t>(index)];
-        char rank[16];
-        std::snprintf(rank, sizeof(rank), "%d. ", static_cast<std::int32_t>(row.rank));
-        char score[16];
-        std::snprintf(score, sizeof(score), "%d", static_cast<std::int32_t>(row.score));
-        WString left = LeaderboardWide(rank);
+        WString left = FigureText::WideWhole(static_cast<std::int32_t>(row.rank));
+        left.Append(u". ", 2);
         const WString name(row.userName);
         left.Append(name.CStr(), name.Length());
         button->Show();
         button->disabled = 0;
-        button->caption = MarkupLine(button->font, button->CaptionWidth(), left, LeaderboardWide(score));
+        button->caption = MarkupLine(button->font, button->CaptionWidth(), left,
+                                     FigureText::WideWhole(static_cast<std::int32_t>(row.score)));
     }
     InterfaceButton* first = screen->FindButtonByAction(ActionIds::kFirstLeaderboardRow);
     const char* stateKey = GetStateKey();

@@ -1,10 +1,12 @@
 #include "game/app/MapShipListText.h"
 
 #include "game/app/MoneyText.h"
+#include "game/world/FigureText.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace
 {
@@ -17,12 +19,34 @@ namespace
         }
     }
 
+    // How many characters a count format prints before its conversion.
+    std::size_t PrintedBeforeConversion(const char* format)
+    {
+        std::size_t printed = 0;
+        for (std::size_t i = 0; format[i] != '\0'; ++i, ++printed)
+        {
+            if (format[i] != '%')
+                continue;
+            if (format[i + 1] != '%')
+                return printed;
+            ++i;
+        }
+        return printed;
+    }
+
     void AppendCount(WString& text, const char* format, std::int32_t count)
     {
         char printed[64] = {};
         // The format was checked to take exactly this one value.
         std::snprintf(printed, sizeof(printed), format, static_cast<unsigned>(count));
-        AppendAscii(text, printed);
+        // The count's digits grouped as every figure is; the padding the
+        // format asks for stays.
+        std::string shown(printed);
+        const std::string digits = std::to_string(count);
+        const std::size_t at = shown.find(digits, PrintedBeforeConversion(format));
+        if (at != std::string::npos)
+            shown.replace(at, digits.size(), FigureText::Whole(count).CStr());
+        AppendAscii(text, shown.c_str());
     }
 }
 

@@ -6,11 +6,11 @@
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
 #include "game/interface/TranslationTable.h"
+#include "game/world/FigureText.h"
 
 #include "core/String.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace
 {
@@ -37,13 +37,6 @@ private:
 bool StatisticsKnows(const char* key)
 {
     return GetTranslationTable().HasKey(key);
-}
-
-WString StatisticsNumber(std::int32_t value)
-{
-    char text[16];
-    std::snprintf(text, sizeof(text), "%d", value);
-    return WString::FromAscii(String(text));
 }
 } // namespace
 
@@ -81,7 +74,7 @@ void StatisticsScreen::DrawStatistics(InterfaceScreen& screen, const PlayerStati
     }
     if (StatisticsKnows("translateStatisticsLabelPlayerPoints"))
     {
-        const WString points = StatisticsNumber(statistics.points);
+        const WString points = FigureText::WideWhole(statistics.points);
         main.Add(line(*mainField, Translate("translateStatisticsLabelPlayerPoints"), points));
     }
     if (StatisticsKnows("translateStatisticsLabelTimePlaying"))
@@ -109,7 +102,7 @@ void StatisticsScreen::DrawStatistics(InterfaceScreen& screen, const PlayerStati
     {
         WString name;
         if (shipNames_ && shipNames_(kills[index].statsIndex, name))
-            killLines.Add(line(target, name, StatisticsNumber(kills[index].count)));
+            killLines.Add(line(target, name, FigureText::WideWhole(kills[index].count)));
     }
     if (more && StatisticsKnows("translateStatisticsLabelMoreKills"))
         killLines.Add(Translate("translateStatisticsLabelMoreKills"));
@@ -126,4 +119,14 @@ void StatisticsScreen::DrawStatistics(InterfaceScreen& screen, const PlayerStati
     text.Append(u"\n \n", 3);
     text.Append(killLines.GetText().CStr(), killLines.GetText().Length());
     mainField->SetText(text);
+}
+
+void StatisticsScreen::DrawNoGame(InterfaceScreen& screen)
+{
+    InterfaceTextField* mainField = screen.FindTextField(kMainField);
+    if (!mainField)
+        return;
+    mainField->SetText(Translate(kNoGameKey));
+    if (InterfaceTextField* killsField = screen.FindTextField(kKillsField))
+        killsField->SetText(WString());
 }

@@ -57,6 +57,12 @@ public:
 
     // Nothing without text field 1.
     void DrawStatistics(InterfaceScreen& screen, const PlayerStatistics& statistics) const;
+    // Before any chapter was played or loaded since the game started the
+    // figures are of no game: field 1 says so in place of them, and the
+    // kills field stays empty. Nothing without text field 1.
+    static void DrawNoGame(InterfaceScreen& screen);
+
+    static constexpr const char* kNoGameKey = "translateStatisticsLabelNoGame";
 
 private:
     ShipNameLookup shipNames_;

@@ -4,9 +4,9 @@
 #include "game/app/UpgradeRules.h"
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/TranslationTable.h"
+#include "game/world/FigureText.h"
 #include "game/world/ParameterDatabase.h"
 
-#include "core/FormatArgumentInt.h"
 #include "core/FormatArgumentString.h"
 #include "core/PtrVector.h"
 
@@ -116,16 +116,13 @@ void UpgradeScreen::ShowRowWithDescription(const UpgradeInfo* current, const Upg
 
 String UpgradeScreen::ValueText(float current, float next, bool offered, bool thousands)
 {
-    PtrVector<FormatArgument> arguments;
-    arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt64, Whole(current)));
-    const char* format = thousands ? "{0} 000" : "{0}";
+    const std::int64_t scale = thousands ? 1000 : 1;
+    String text = FigureText::Whole(Whole(current) * scale);
     if (offered)
     {
-        arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt64, Whole(next - current)));
-        format = thousands ? "{0} 000 + {1} 000" : "{0}+{1}";
+        text.Append(" + ", 3);
+        text.Append(FigureText::Whole(Whole(next - current) * scale));
     }
-    String text;
-    String::Format(text, String(format), arguments);
     return text;
 }
 

@@ -67,12 +67,12 @@ private:
         std::int32_t count = 1;
         float current[2] = {};
         float next[2] = {};
-        // The scanner's range shows in thousands.
+        // The scanner's record keeps its range in thousands.
         bool thousands = false;
     };
 
-    // One value of the stats: the current one and, while the next level is
-    // offered here, what it adds.
+    // One value of the stats, written as every figure is: the current one
+    // and, while the next level is offered here, " + " what it adds.
     static String ValueText(float current, float next, bool offered, bool thousands);
     bool IsOffered(const UpgradeInfo* next) const;
     void ShowPart(const UpgradeInfo* current, const UpgradeInfo* next, std::int32_t row, const char* statsKey,

@@ -14,11 +14,11 @@
 #include "game/world/SpaceObject.h"
 
 #include "core/VectorMath.h"
+#include "platform/DebugOutput.h"
 #include "scene/ModelObject.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -327,9 +327,9 @@ void Bullet::CreditKill(SpaceObject& victim) const
         return;
     // Who made each kill, for a count that differs from what a player saw.
     const bool playersShot = side_ == 0 && g_projectileKills->IsPlayersShot(owner_);
-    std::fprintf(stderr, "Ship %d of party %d destroyed by a shot of ship %d: %s\n", victim.GetShipId(),
-                 ship->GetParty(), owner_ != nullptr ? owner_->GetShipId() : 0,
-                 playersShot ? "the player's kill" : "not the player's kill");
+    DebugOutput::WriteFormatted("Ship %d of party %d destroyed by a shot of ship %d: %s", victim.GetShipId(),
+                                ship->GetParty(), owner_ != nullptr ? owner_->GetShipId() : 0,
+                                playersShot ? "the player's kill" : "not the player's kill");
     if (!playersShot)
         return;
     const ShipParams& record = ship->GetShipParams();

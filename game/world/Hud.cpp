@@ -1,6 +1,7 @@
 #include "game/world/Hud.h"
 
 #include "game/world/ChaseCamera.h"
+#include "game/world/FigureText.h"
 #include "game/world/GameEntity.h"
 #include "game/world/HudQuads.h"
 #include "game/world/HudReadouts.h"
@@ -15,7 +16,7 @@
 #include "game/world/Turret.h"
 #include "game/world/WorldObjects.h"
 
-#include "core/FormatArgumentInt.h"
+#include "core/FormatArgumentString.h"
 #include "core/FormatArgumentWString.h"
 #include "core/PtrVector.h"
 #include "core/String.h"
@@ -109,7 +110,7 @@ WString HudTargetLine(const char16_t* pattern, const WString& label, std::initia
     PtrVector<FormatArgument> arguments;
     arguments.PushBack(new FormatArgumentWString(label));
     for (const std::int32_t value : values)
-        arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt32, value));
+        arguments.PushBack(new FormatArgumentString(FigureText::Whole(value)));
     if (unit)
         arguments.PushBack(new FormatArgumentWString(*unit));
     WString line;
@@ -369,8 +370,8 @@ void Hud::DrawGauges(float x, float y)
         DrawBar(gauge, true, fraction, left);
         if (textFont_)
         {
-            std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(shield->GetPower()));
-            AddGaugeFigure(base, left.x, aboveFrames, Gadget::kAlignRight | Gadget::kAlignBottom, text);
+            AddGaugeFigure(base, left.x, aboveFrames, Gadget::kAlignRight | Gadget::kAlignBottom,
+                           FigureText::Whole(static_cast<std::int32_t>(shield->GetPower())).CStr());
             if (fraction < kHudLowShield)
                 AddGaugeFigure(base, left.x, aboveFrames - lineHeight, Gadget::kAlignRight | Gadget::kAlignBottom,
                                texts_.shieldsLow);
@@ -385,8 +386,8 @@ void Hud::DrawGauges(float x, float y)
     DrawBar(hull, false, fullHull > 0.0f ? ship->GetHitPoints() / fullHull : 0.0f, hullPosition);
     if (textFont_)
     {
-        std::snprintf(text, sizeof text, "%d", static_cast<std::int32_t>(ship->GetHitPoints()));
-        AddGaugeFigure(colours_[kHullColour], hullPosition.x - kHudTextGap, left.y, Gadget::kAlignRight, text);
+        AddGaugeFigure(colours_[kHullColour], hullPosition.x - kHudTextGap, left.y, Gadget::kAlignRight,
+                       FigureText::Whole(static_cast<std::int32_t>(ship->GetHitPoints())).CStr());
     }
 
     const std::int32_t rightFrame = GaugeQuad(Player::kRightFrame);
@@ -406,9 +407,9 @@ void Hud::DrawGauges(float x, float y)
         if (textFont_)
         {
             const Vector4& colour = colours_[kAmmoColour];
-            std::snprintf(text, sizeof text, "%d", weapon->GetAmmunition());
             const float outer = right.x + quads_.GetQuadWidth(ammo);
-            AddGaugeFigure(colour, outer, aboveFrames, Gadget::kAlignBottom, text);
+            AddGaugeFigure(colour, outer, aboveFrames, Gadget::kAlignBottom,
+                           FigureText::Whole(weapon->GetAmmunition()).CStr());
             const float nameTimer = player_.GetWeaponNameTimer();
             if (nameTimer > 0.0f && cannon.name.hasName)
                 AddGaugeFigure({colour.x, colour.y, colour.z, std::min(nameTimer, 1.0f)}, outer,
@@ -428,13 +429,13 @@ void Hud::DrawGauges(float x, float y)
     if (textFont_)
     {
         const ShipEngines* engines = ship->GetEngines();
-        std::snprintf(text, sizeof text, "%d", engines ? static_cast<std::int32_t>(engines->GetPower()) : 0);
         const float after = energyPosition.x + quads_.GetQuadWidth(energy) + kHudTextGap;
-        AddGaugeFigure(energyColour, after, right.y, 0, text);
+        AddGaugeFigure(energyColour, after, right.y, 0,
+                       FigureText::Whole(engines ? static_cast<std::int32_t>(engines->GetPower()) : 0).CStr());
         // Tenths by integers: the speed reads the same in every locale.
         const std::int32_t tenths = static_cast<std::int32_t>(std::lround(ship->GetEngineSpeed() * 10.0f));
-        std::snprintf(text, sizeof text, "%s%d.%d", tenths < 0 ? "-" : "", std::abs(tenths) / 10,
-                      std::abs(tenths) % 10);
+        std::snprintf(text, sizeof text, "%s%s.%d", tenths < 0 ? "-" : "",
+                      FigureText::Whole(std::abs(tenths) / 10).CStr(), std::abs(tenths) % 10);
         // A whole line below the power, whatever the bar's height.
         AddGaugeFigure(base, after, right.y + std::max(lineHeight, quads_.GetQuadHeight(energy)) + kHudTextGap, 0,
                        text);
@@ -557,15 +558,13 @@ void Hud::DrawRadars(const Ship& ship)
     quads_.DrawQuad(kRearRadarQuad, rear, false);
     if (!textFont_)
         return;
-    char text[kHudTextCapacity];
     textFont_->SetColor(kBaseColour);
-    std::snprintf(text, sizeof text, "%d", ship.GetStorage());
-    textFont_->DrawTextAt(front.x + radarHalfWidth_ + kHudTextGap, front.y, Gadget::kAlignCentreY, text);
+    textFont_->DrawTextAt(front.x + radarHalfWidth_ + kHudTextGap, front.y, Gadget::kAlignCentreY,
+                          FigureText::Whole(ship.GetStorage()).CStr());
     const Vector4& ammo = colours_[kAmmoColour];
     textFont_->SetColorVector(ammo.x, ammo.y, ammo.z, 1.0f);
-    std::snprintf(text, sizeof text, "%d", ship.GetFlareCount());
     textFont_->DrawTextAt(rear.x - radarHalfWidth_ - kHudTextGap, rear.y, Gadget::kAlignRight | Gadget::kAlignCentreY,
-                          text);
+                          FigureText::Whole(ship.GetFlareCount()).CStr());
 }
 
 void Hud::UpdateShipSpace(const Ship& ship)

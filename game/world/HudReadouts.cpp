@@ -1,5 +1,7 @@
 #include "game/world/HudReadouts.h"
 
+#include "game/world/FigureText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -34,10 +36,11 @@ HudDistance HudReadouts::FrameDistance(float units)
 
 void HudReadouts::FormatFrameDistance(const HudDistance& distance, char* text, std::size_t size)
 {
+    const String whole = FigureText::Whole(distance.whole);
     if (distance.kilometres)
-        std::snprintf(text, size, " %d.%d km ", distance.whole, distance.tenth);
+        std::snprintf(text, size, " %s.%d km ", whole.CStr(), distance.tenth);
     else
-        std::snprintf(text, size, " %d m ", distance.whole);
+        std::snprintf(text, size, " %s m ", whole.CStr());
 }
 
 HudDistance HudReadouts::TargetTextDistance(float units)

@@ -21,11 +21,11 @@
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
 #include "core/VectorMath.h"
+#include "platform/DebugOutput.h"
 #include "scene/VisualEffectObject.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace
 {
@@ -456,7 +456,7 @@ void Player::ShowAutopilotMessage(std::int32_t message, bool keepShown)
     if (message == 0)
         return;
     messages.Add(message, 0, 0, 0, 0u, kAutopilotMessageSeconds, true);
-    std::fprintf(stderr, "Autopilot: %s\n", AutopilotLogText(message));
+    DebugOutput::WriteFormatted("Autopilot: %s", AutopilotLogText(message));
 }
 
 void Player::SetTarget(Ship* target)

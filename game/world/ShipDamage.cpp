@@ -30,11 +30,11 @@
 #include "core/RuntimeRandom.h"
 #include "core/String.h"
 #include "core/VectorMath.h"
+#include "platform/DebugOutput.h"
 #include "scene/ModelObject.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <numbers>
 #include <span>
 
@@ -321,8 +321,8 @@ void Ship::CheckCollision()
     ApplyDamage(position, kCollisionDamage, false, true);
     // Only shots earn kills: say who a collision killed.
     if (otherWasAlive && !other->IsAlive())
-        std::fprintf(stderr, "Ship %d destroyed in a collision with ship %d: no one's kill\n", other->GetShipId(),
-                     GetShipId());
+        DebugOutput::WriteFormatted("Ship %d destroyed in a collision with ship %d: no one's kill", other->GetShipId(),
+                                    GetShipId());
 }
 
 void Ship::Repair()

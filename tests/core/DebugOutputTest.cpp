@@ -81,7 +81,8 @@ TEST_F(DebugOutputTest, LinesWaitForTheLogFileThenGoStraightInto)
 }
 
 // What the program writes to its standard error reaches the terminal as it
-// was written and the log line by line, however the writes cut the lines.
+// was written and the log line by line, however the writes cut the lines;
+// the lines for the developer reach the log alone.
 TEST_F(DebugOutputTest, TheStandardErrorGoesOnToTheTerminalAndIntoTheLog)
 {
     const std::filesystem::path terminal = folder / "terminal";
@@ -98,6 +99,8 @@ TEST_F(DebugOutputTest, TheStandardErrorGoesOnToTheTerminalAndIntoTheLog)
     std::fputs("a line in ", stderr);
     std::fputs("two writes\nand an unfinished one", stderr);
     DebugOutput::Write("for the developer");
+    DebugOutput::WriteFormatted("Autopilot: %s", "engaged");
+    DebugOutput::WriteFormatted("%s", std::string(2 * DebugOutput::kFormattedLineLimit, 'x').c_str());
     DebugOutput::RestoreStandardError();
     std::fputs("after the copy\n", stderr);
     // Without a lock, as a signal handler writes: after the lines before
@@ -109,9 +112,12 @@ TEST_F(DebugOutputTest, TheStandardErrorGoesOnToTheTerminalAndIntoTheLog)
     close(savedError);
     EXPECT_EQ(FileText(terminal), "User stream queue holds 2 seconds already\na line in two writes\nand an unfinished "
                                   "oneafter the copy\nat once\n");
-    EXPECT_EQ(UnstampedLines(log),
-              (std::vector<std::string>{"User stream queue holds 2 seconds already", "a line in two writes",
-                                        "for the developer", "and an unfinished one", "at once"}));
+    EXPECT_EQ(
+        UnstampedLines(log),
+        (std::vector<std::string>{"User stream queue holds 2 seconds already", "a line in two writes",
+                                  "for the developer", "Autopilot: engaged",
+                                  std::string(DebugOutput::kFormattedLineLimit - 1, 'x'), "and an unfinished one",
+                                  "at once"}));
     const std::string text = FileText(log);
     const std::size_t last = text.rfind("at once");
     const std::size_t before = text.rfind('\n', text.rfind('\n', last) - 1);

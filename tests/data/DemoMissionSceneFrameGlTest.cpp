@@ -2,6 +2,9 @@
 
 #include "game/world/SolarSystem.h"
 
+#include "render/Renderer.h"
+#include "render/SkyBox.h"
+
 // The mission's scene as the GL renderer draws it: the carrier, its hangar
 // and shadows, the sun and the stars.
 namespace
@@ -102,6 +105,23 @@ TEST_F(DemoMissionSceneFrameGlTest, TheSunsGlowAndFlaresAreSoftLightWithoutSquar
     const auto darkSky = [](const MissionPixel& p) { return p.r < 30 && p.g < 30 && p.b < 40; };
     for (const auto& [dx, dy] : {std::pair{-250, -250}, {250, -250}, {-250, 250}, {250, 250}})
         EXPECT_GT(CountAround(picture, {centre.first + dx, centre.second + dy}, 10, darkSky), 300) << dx << "," << dy;
+
+    // The flares show: their halo lights the sky round the sun's disc, light
+    // that is gone once the sky box draws no flares, as when it has no sheet
+    // to draw them with.
+    const auto haloLight = [&centre](const GoldenImage::Picture& view) {
+        long light = 0;
+        for (const auto& [dx, dy] : {std::pair{-80, -80}, {80, -80}, {-80, 80}, {80, 80}})
+            light += LightAround(view, {centre.first + dx, centre.second + dy}, 20);
+        return light;
+    };
+    const long withFlares = haloLight(picture);
+    GetRenderer()->skyBox->ClearFlares();
+    GoldenImage::Picture withoutFlares;
+    for (int frame = 0; frame < 3; ++frame)
+        withoutFlares = RenderView(GetRenderer()->camera->position, sun);
+    const long skyAlone = haloLight(withoutFlares);
+    EXPECT_GT(withFlares, skyAlone + skyAlone / 2) << withFlares << " with the flares, " << skyAlone << " without";
 }
 
 // The sun is a ball: round where the camera looks straight at it, and

@@ -1,4 +1,4 @@
-#include "support/DemoSetGameTest.h"
+#include "support/DemoSetEffectsGameTest.h"
 
 #include "game/world/EffectPools.h"
 #include "game/world/Player.h"
@@ -24,23 +24,9 @@
 
 namespace
 {
-class DemoSetFightTest : public DemoSetGameTest
+class DemoSetFightTest : public DemoSetEffectsGameTest
 {
 protected:
-    // As the game's start-up does: the ".prt" effects are made and played.
-    void StartGameRenderer() override
-    {
-        ASSERT_NO_FATAL_FAILURE(DemoSetGameTest::StartGameRenderer());
-        StartParticleEffects(*GetVisualEffectManager());
-    }
-
-    void TearDown() override
-    {
-        game.Shutdown();
-        StopParticleEffects();
-        DemoSetGameTest::TearDown();
-    }
-
     void Fly(float seconds)
     {
         for (int frame = 0; frame < seconds * 30.0f; ++frame)

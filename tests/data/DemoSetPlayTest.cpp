@@ -1,4 +1,4 @@
-#include "support/DemoSetGameTest.h"
+#include "support/DemoSetEffectsGameTest.h"
 
 #include "game/app/AchievementButtons.h"
 #include "game/app/HudMessages.h"
@@ -19,17 +19,21 @@
 #include "velmora/DemoRecordIds.h"
 
 #include "core/VectorMath.h"
+#include "platform/DebugOutput.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstddef>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 
 namespace
 {
-class DemoSetPlayTest : public DemoSetGameTest
+class DemoSetPlayTest : public DemoSetEffectsGameTest
 {
 protected:
     static constexpr std::int32_t kGameOverStatisticsButton = 51;
@@ -52,6 +56,47 @@ protected:
     {
         Frame(kFlightFrameSeconds, [&] { keyboard->OnKeyEvent(Keyboard::kKeyUp, key, 0, 0); });
     }
+};
+
+// What the game writes to its standard error, which the player's terminal
+// shows, and to its log file while this lives.
+class GameOutput
+{
+public:
+    GameOutput()
+    {
+        std::filesystem::create_directories(folder_);
+        DebugOutput::OpenLogFile(log_.string());
+        ::testing::internal::CaptureStderr();
+    }
+    ~GameOutput()
+    {
+        if (capturing_)
+            ::testing::internal::GetCapturedStderr();
+        DebugOutput::CloseLogFile();
+        std::filesystem::remove_all(folder_);
+    }
+    GameOutput(const GameOutput&) = delete;
+    GameOutput& operator=(const GameOutput&) = delete;
+
+    // Ends the capture.
+    std::string TakeStandardError()
+    {
+        capturing_ = false;
+        return ::testing::internal::GetCapturedStderr();
+    }
+
+    std::string Log() const
+    {
+        std::ifstream in(log_, std::ios::binary);
+        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+private:
+    // In the test's sandbox, its current folder.
+    const std::filesystem::path folder_ = std::filesystem::current_path() / "game-output";
+    const std::filesystem::path log_ = folder_ / "Velmora.log";
+    bool capturing_ = true;
 };
 } // namespace
 
@@ -122,9 +167,12 @@ TEST_F(DemoSetPlayTest, TheFirstChapterChosenInTheMenusPutsThePlayerInItsFighter
     EXPECT_EQ(game.GetCurrentScreenId(), kGameOverScreen);
 }
 
-
+// Nothing but warnings and errors reaches the standard error meanwhile: the
+// autopilot's changes and who made each kill, lines for the developer, go
+// to the log alone.
 TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheKillAndTheMissionsAchievement)
 {
+    GameOutput output;
     Ship* flown = FlyTheFirstChapter();
     ASSERT_NE(flown, nullptr);
     // Past the start node's last step, which arms the goal.
@@ -241,4 +289,13 @@ TEST_F(DemoSetPlayTest, ThePlayersMissilesDestroyARaiderAndTheStatisticsShowTheK
     ASSERT_TRUE(ClickButtonId(kQuitButton));
     EXPECT_TRUE(game.quitRequest);
     EXPECT_FALSE(game.Update(kFrameSeconds));
+
+    // A healthy game on its own set has no warning to give.
+    EXPECT_EQ(output.TakeStandardError(), "");
+    const std::string log = output.Log();
+    EXPECT_NE(log.find("Autopilot: engaged\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(" destroyed by a shot of ship " + std::to_string(DemoRecordIds::kPlayerShip) +
+                       ": the player's kill\n"),
+              std::string::npos)
+        << log;
 }

@@ -48,6 +48,20 @@ protected:
     // The screen the player reads them on: its fonts are measured at its
     // size.
     void StartGameRenderer() override { ASSERT_TRUE(StartRenderer(DAL_DEVICE_DX11, 1280, 720)); }
+
+    // The main menu's Statistics in a game just started in that language:
+    // what its two fields show.
+    void OpenTheStatisticsFromTheMainMenu(std::int32_t language, std::u16string& main, std::u16string& kills)
+    {
+        StartTheGame();
+        RunToTheMainMenu(language);
+        ASSERT_TRUE(
+            ClickButton([](const InterfaceButton& button) { return button.transition == StatisticsScreen::kScreen; }));
+        ASSERT_TRUE(WaitForScreen(StatisticsScreen::kScreen, 20));
+        const InterfaceScreen& screen = *InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
+        main = ShownWords(*screen.FindTextField(StatisticsScreen::kMainField));
+        kills = ShownWords(*screen.FindTextField(StatisticsScreen::kKillsField));
+    }
 };
 
 // Won: the fighter the player flies is listed under the ships, every line
@@ -110,4 +124,27 @@ TEST_F(DemoSetStatisticsTest, TheShipsLineSaysNoneOnceTheFighterIsShotDown)
     const InterfaceScreen& screen = *InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
     const std::u16string shown = ShownWords(*screen.FindTextField(StatisticsScreen::kMainField));
     EXPECT_EQ(shown.find(u"Your ships: none Credits:"), 0u) << std::string(shown.begin(), shown.end());
+}
+
+// Before any chapter is started or loaded, the main menu's statistics are of
+// no game: the screen says so, where it showed a fresh game's zeros ("$0",
+// "none yet") beside the achievements a player had earned in earlier runs.
+TEST_F(DemoSetStatisticsTest, TheMainMenusStatisticsBeforeAnyGameSayThatNoGameIsLoaded)
+{
+    std::u16string main;
+    std::u16string kills;
+    ASSERT_NO_FATAL_FAILURE(OpenTheStatisticsFromTheMainMenu(0, main, kills));
+    EXPECT_EQ(main.find(u"No game is loaded yet."), 0u) << std::string(main.begin(), main.end());
+    EXPECT_EQ(main.find(u'$'), std::u16string::npos);
+    EXPECT_EQ(kills.find_first_not_of(u' '), std::u16string::npos);
+}
+
+TEST_F(DemoSetStatisticsTest, InGermanTheMainMenusStatisticsBeforeAnyGameSayThatNoGameIsLoaded)
+{
+    std::u16string main;
+    std::u16string kills;
+    ASSERT_NO_FATAL_FAILURE(OpenTheStatisticsFromTheMainMenu(1, main, kills));
+    EXPECT_EQ(main.find(u"Noch ist kein Spiel geladen."), 0u);
+    EXPECT_EQ(main.find(u'$'), std::u16string::npos);
+    EXPECT_EQ(kills.find_first_not_of(u' '), std::u16string::npos);
 }

@@ -135,7 +135,7 @@ TEST_F(DemoSetUpgradesTest, EachRowShowsItsOwnPartsPriceAndOnlyWhatTheCashCovers
     EXPECT_EQ(
         Caption(OnTheLineOf(Bar(u"Shields"),
                             [](const std::u16string& caption) { return caption.starts_with(u"Shield strength"); })),
-        u"Shield strength 100+60");
+        u"Shield strength 100 + 60");
     // The missile rack has no better level: a full bar and nothing to buy.
     const InterfaceButton* rack = Bar(u"Homing Missiles");
     ASSERT_NE(rack, nullptr);
@@ -172,10 +172,15 @@ TEST_F(DemoSetUpgradesTest, EachBuyButtonBuysItsOwnRowsPartAtItsPrice)
         // At its last level the row no longer sells anything.
         EXPECT_FALSE(InterfaceManager::Instance().GetCurrentScreen()->FindButton(buyId)->shown) << barId;
     }
+    // The range of the scanner bought in the money's groups of three digits.
+    EXPECT_EQ(Caption(OnTheLineOf(Bar(u"Scanner"),
+                                  [](const std::u16string& caption) { return caption.starts_with(u"Scanner range"); })),
+              u"Scanner range 1 500 000");
 }
 
 // A German player reads the same money figures: the flares' price as the
-// cash it takes, which the cash figure then shows gone.
+// cash it takes, which the cash figure then shows gone; and every other
+// figure in the same groups of three digits.
 TEST_F(DemoSetUpgradesTest, InGermanThePriceReadsAsTheCashItTakes)
 {
     constexpr std::int32_t kGerman = 1;
@@ -192,6 +197,24 @@ TEST_F(DemoSetUpgradesTest, InGermanThePriceReadsAsTheCashItTakes)
     ASSERT_TRUE(ClickButtonId(buy->ID));
     Frame(kFrameSeconds);
     EXPECT_EQ(Caption(cash), u"$200");
+
+    // Its other figures read in the money's groups too: the scanner's range
+    // once it is bought, where it read "1500 000".
+    game.GetPlayer()->SetCash(kSavedUp);
+    ASSERT_TRUE(ClickButtonId(kBackButton));
+    ASSERT_TRUE(WaitForScreen(ScreenId::kDocked));
+    ASSERT_NO_FATAL_FAILURE(ClickUpgradesInTheHangar());
+    const InterfaceButton* scanner = Bar(u"Scanner");
+    const auto range = [&scanner] {
+        return Caption(OnTheLineOf(
+            scanner, [](const std::u16string& caption) { return caption.starts_with(u"Scannerreichweite"); }));
+    };
+    EXPECT_EQ(range(), u"Scannerreichweite 800 000 + 700 000");
+    const InterfaceButton* buyScanner = BuyButton(scanner, u"Kaufen");
+    ASSERT_NE(buyScanner, nullptr);
+    ASSERT_TRUE(ClickButtonId(buyScanner->ID));
+    Frame(kFrameSeconds);
+    EXPECT_EQ(range(), u"Scannerreichweite 1 500 000");
 }
 
 // Salvage in the fighter's hold is sold from the hangar's cargo screen,

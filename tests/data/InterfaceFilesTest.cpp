@@ -2,6 +2,7 @@
 
 #include "EnglishTextsWriter.h"
 #include "FlightKeyTable.h"
+#include "GermanTextsWriter.h"
 #include "InterfaceFilesWriter.h"
 #include "InterfaceQuadTable.h"
 #include "LanguageChoice.h"
@@ -218,6 +219,32 @@ TEST_F(DemoInterfaceSet, FlightScreenBindsEveryCommandToItsOwnKeyWithALabel)
     const InterfaceScreen* movie = manager.FindScreen(KeyBindingScreen::kMovieScreen);
     ASSERT_NE(movie, nullptr);
     EXPECT_NE(movie->FindButtonByAction(ActionIds::kContext), nullptr);
+}
+
+// Enter's row on the key list names each of its jobs as the README's key
+// table gives them, the autopilot too, in English and in German.
+TEST_F(DemoInterfaceSet, TheKeyListNamesEveryJobOfTheContextKeyInBothLanguages)
+{
+    manager.Load(kSetTestAspect, false);
+    const InterfaceScreen* keys = manager.FindScreen(KeyBindingScreen::kScreen);
+    ASSERT_NE(keys, nullptr);
+    const InterfaceButton* row = keys->FindButtonByAction(ActionIds::kContext);
+    ASSERT_NE(row, nullptr);
+    const struct
+    {
+        const char* file;
+        std::vector<std::u16string> jobs;
+    } languages[] = {{EnglishTextsWriter::kFile, {u"Skip", u"dock", u"autopilot"}},
+                     {GermanTextsWriter::kFile, {u"Weiter", u"andocken", u"Autopilot"}}};
+    for (const auto& language : languages)
+    {
+        TranslationTable texts;
+        ASSERT_TRUE(texts.LoadLan(String(language.file))) << language.file;
+        const WString& caption = texts.Translate(row->text.CStr());
+        const std::u16string shown(caption.CStr(), caption.Length());
+        for (const std::u16string& job : language.jobs)
+            EXPECT_NE(shown.find(job), std::u16string::npos) << language.file;
+    }
 }
 
 TEST_F(DemoInterfaceSet, EveryKeyTheKeyTableNamesHasALabel)

@@ -635,6 +635,10 @@ TEST_P(InterfaceTextFitTest, TheStatisticsHoldTheWidestFigures)
     }
     EXPECT_EQ(screen->FindTextField(StatisticsScreen::kMainField)->GetLayout()->GetLines().size(), 5u) << GetParam();
     EXPECT_GE(screen->FindTextField(StatisticsScreen::kKillsField)->GetLayout()->GetLines().size(), 2u) << GetParam();
+
+    // Before any game the main field says that none is loaded.
+    InterfaceTextField& main = *screen->FindTextField(StatisticsScreen::kMainField);
+    ExpectFieldHolds(main, Translate(StatisticsScreen::kNoGameKey), "statistics without a game");
 }
 
 // The flight's prompts with the widest name of a key the player may give

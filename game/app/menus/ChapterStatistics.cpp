@@ -13,16 +13,23 @@ void ChapterStatistics::DrawStatistics(bool inChapter) const
     InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(StatisticsScreen::kScreen);
     if (!screen || !screen->FindTextField(StatisticsScreen::kMainField) || !parts_.player)
         return;
-    const StatisticsScreen statistics([](std::int32_t statsIndex, WString& name) {
-        const ShipParams* record = ParameterDatabase::Instance().FindShipByStatsIndex(statsIndex);
-        if (record)
-            name = record->name.name;
-        return record != nullptr;
-    });
-    statistics.DrawStatistics(*screen,
-                              !inChapter && lastChapter_
-                                  ? *lastChapter_
-                                  : GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *parts_.player));
+    // The figures live in the running game and its saves alone: before a
+    // chapter is started or loaded the player's are a fresh game's zeros,
+    // which beside the achievements the player has earned read as lost.
+    if (!inChapter && !lastChapter_)
+        StatisticsScreen::DrawNoGame(*screen);
+    else
+    {
+        const StatisticsScreen statistics([](std::int32_t statsIndex, WString& name) {
+            const ShipParams* record = ParameterDatabase::Instance().FindShipByStatsIndex(statsIndex);
+            if (record)
+                name = record->name.name;
+            return record != nullptr;
+        });
+        statistics.DrawStatistics(
+            *screen,
+            inChapter ? GatherPlayerStatistics(WorldObjects::Instance().GetShips(), *parts_.player) : *lastChapter_);
+    }
     if (parts_.achievements)
         parts_.achievements->RequestAchievements();
 }

@@ -20,7 +20,8 @@ public:
     // shows them until the next chapter starts.
     void KeepChapter(const PlayerStatistics& statistics) { lastChapter_ = statistics; }
     // The statistics screen, then the achievements read. Outside a chapter
-    // the one left last shows, when there is one.
+    // the one left last shows; before any, the screen says that no game is
+    // loaded.
     void DrawStatistics(bool inChapter) const;
 
 private:

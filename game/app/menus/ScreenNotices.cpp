@@ -9,9 +9,10 @@
 #include "game/interface/InterfaceScreen.h"
 #include "game/interface/InterfaceTextField.h"
 #include "game/interface/TranslationTable.h"
+#include "game/world/FigureText.h"
 
 #include "core/CriticalSection.h"
-#include "core/FormatArgumentInt.h"
+#include "core/FormatArgumentString.h"
 #include "core/PtrVector.h"
 #include "services/PlatformServices.h"
 
@@ -51,7 +52,7 @@ void ScreenNotices::CloseDeviceNotice(bool prepareStorage)
 void ScreenNotices::ShowSpaceNotice()
 {
     PtrVector<FormatArgument> arguments;
-    arguments.PushBack(new FormatArgumentInt(FormatArgumentInt::kInt32, state_.requiredKB));
+    arguments.PushBack(new FormatArgumentString(FigureText::Whole(state_.requiredKB)));
     WString text;
     WString::Format(text, Translate(kSpaceNoticeKey), arguments);
     state_.deviceNotice.Clear();

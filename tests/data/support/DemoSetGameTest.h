@@ -31,6 +31,7 @@
 #include "input/InputManager.h"
 #include "input/Keyboard.h"
 #include "input/Mouse.h"
+#include "services/OnlineService.h"
 #include "vfs/SpecialFolders.h"
 
 #include "DemoSetRendererTest.h"
@@ -103,6 +104,9 @@ protected:
     void TearDown() override
     {
         game.Shutdown();
+        // The next case's game opens the score database in its own sandbox,
+        // as a fresh game does, where this one's is gone with its sandbox.
+        OnlineService::DestroyInstance();
         InterfaceManager::Instance().SetInputDevices(nullptr, nullptr, nullptr);
         controls_.reset();
         if (ownInput_)

@@ -200,7 +200,7 @@ TEST_F(LeaderboardScreensTest, ShowsRowsByRankWithTheScoreRightAligned)
 {
     interface.ShowScreen(LeaderboardScreens::kBoardScreen, true);
     screens.RequestLeaderboard(LeaderboardScreens::kBestScoreAction);
-    Deliver({BoardTestRow(3, "CARL", 30), BoardTestRow(1, "ANNA", 90), BoardTestRow(2, "BRUNO", 50),
+    Deliver({BoardTestRow(3, "CARL", 30), BoardTestRow(1, "ANNA", 12090), BoardTestRow(2, "BRUNO", 50),
              BoardTestRow(2, "BETTY", 40)});
     // Off the board the rows wait.
     interface.ShowScreen(LeaderboardScreens::kListScreen, true);
@@ -212,7 +212,7 @@ TEST_F(LeaderboardScreensTest, ShowsRowsByRankWithTheScoreRightAligned)
     EXPECT_EQ(ShownRows(), (std::vector<std::u16string>{u"1. ANNA", u"2. BRUNO", u"2. BETTY", u"3. CARL"}));
     const InterfaceButton& first = Row(LeaderboardScreens::kBoardScreen, 22);
     const std::u16string caption = WideTextOf(first.caption);
-    EXPECT_EQ(caption.substr(caption.rfind(u'\uE001') + 1), u"90");
+    EXPECT_EQ(caption.substr(caption.rfind(u'\uE001') + 1), u"12 090");
     EXPECT_NE(caption.find(u"\uE001space="), std::u16string::npos);
 }
 

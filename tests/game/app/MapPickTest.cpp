@@ -85,6 +85,11 @@ TEST(MapShipListTextTest, CountsShowFromTwoWithTheDefaultOrAPlainTranslatedForma
     EXPECT_EQ(WideTextOf(MapShipListText::Build(lines, 5, texts)), u"Wasp\nHornet  3");
     texts.countFormat = String("x%u");
     EXPECT_EQ(WideTextOf(MapShipListText::Build(lines, 5, texts)), u"Wasp\nHornet x3");
+    // A count of four digits is grouped as every figure is; the format's
+    // own text stays as it is.
+    texts.countFormat = String("1024%%: %u");
+    EXPECT_EQ(WideTextOf(MapShipListText::Build({ShipLine(u"Hornet", 1024)}, 5, texts)), u"Hornet 1024%: 1 024");
+    texts.countFormat = String("x%u");
     // A translation that asks for anything but one number is not trusted.
     for (const char* unsafe : {"%s", "%u %u", "%n", "%100u", "no number", "%"})
     {

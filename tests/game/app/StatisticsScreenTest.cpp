@@ -81,16 +81,16 @@ TEST_F(StatisticsScreenTest, ListsShipsCashPointsAndKillsInTheirFields)
     player.flyingOtherShip = true;
     player.flownShip = WString(u"Wasp");
     player.cash = 1234567;
-    player.points = 42;
+    player.points = 4200;
     player.playTime = "01:02:05";
-    player.kills = {{1, 3}};
+    player.kills = {{1, 1003}};
     statistics.DrawStatistics(screen, player);
 
     EXPECT_EQ(StatisticsLinesOf(main.text),
               (std::vector<std::u16string>{u"Ships", u"Flying|Wasp", u"Hawk|Carrier", u"Carrier|Carrier",
-                                           u"Cash|$1 234 567", u"Points|42", u"Played|01:02:05"}));
+                                           u"Cash|$1 234 567", u"Points|4 200", u"Played|01:02:05"}));
     // A field of one line keeps its label; the entry still gets its line.
-    EXPECT_EQ(StatisticsLinesOf(kills.text), (std::vector<std::u16string>{u"Kills", u"Fighter|3"}));
+    EXPECT_EQ(StatisticsLinesOf(kills.text), (std::vector<std::u16string>{u"Kills", u"Fighter|1 003"}));
 
     player = PlayerStatistics();
     player.cash = 999;

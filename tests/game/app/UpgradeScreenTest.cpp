@@ -63,10 +63,10 @@ namespace
                 {UpgradeLevel("SHIELD", 1, 2, 900, 3, 1, {{"maxPower", 100.0f}}),
                  UpgradeLevel("SHIELD", 2, 3, 999, 4, 1, {{"maxPower", 150.5f}, {"descr", "Twin emitters"}}),
                  UpgradeLevel("SHIELD", 3, 0, 5000, 5, 2, {{"maxPower", 300.0f}}),
-                 UpgradeLevel("ENGINES", 10, 11, 2500, 1, 1, {{"maxSpeed", 40.0f}, {"maxPower", 10.0f}}),
-                 UpgradeLevel("ENGINES", 11, 0, 2500, 2, 1, {{"maxSpeed", 55.0f}, {"maxPower", 12.0f}}),
-                 UpgradeLevel("SCANER", 20, 21, 100, 1, 3, {{"range", 5.0f}}),
-                 UpgradeLevel("SCANER", 21, 0, 100, 2, 3, {{"range", 7.0f}}),
+                 UpgradeLevel("ENGINES", 10, 11, 2500, 1, 1, {{"maxSpeed", 40.0f}, {"maxPower", 1000.0f}}),
+                 UpgradeLevel("ENGINES", 11, 0, 2500, 2, 1, {{"maxSpeed", 55.0f}, {"maxPower", 2200.0f}}),
+                 UpgradeLevel("SCANER", 20, 21, 100, 1, 3, {{"range", 1000.0f}}),
+                 UpgradeLevel("SCANER", 21, 0, 100, 2, 3, {{"range", 1500.0f}}),
                  {"MISSILE", {{"ID", 40}, {"dam", 12.5f}}},
                  {"MISSILE", {{"ID", 41}, {"dam", 20.0f}}},
                  UpgradeLevel("CANNON", 30, 31, 1200, 1, 1, {{"MID", 40}, {"maxshots", 8}, {"name", "Pulse"}}),
@@ -106,7 +106,7 @@ TEST_F(UpgradeScreenTest, AnOfferedLevelShowsWhatItAddsAndItsPrice)
     EXPECT_FLOAT_EQ(Row(401).value, 0.3f);
     EXPECT_EQ(Row(402).shown, 1);
     EXPECT_EQ(Row(402).disabled, 0);
-    EXPECT_EQ(WideTextOf(Row(403).caption), u"Shield 100+50");
+    EXPECT_EQ(WideTextOf(Row(403).caption), u"Shield 100 + 50");
     // A price reads as the cash does: no group of zeros before it.
     EXPECT_EQ(WideTextOf(Row(404).caption), u"$999");
 
@@ -130,21 +130,23 @@ TEST_F(UpgradeScreenTest, ALevelTheCarrierDoesNotOfferShowsOnlyTheCurrentStats)
     // The last level fills the bar.
     Screen(100000).ShowEngines(records.FindEngines(11));
     EXPECT_FLOAT_EQ(Row(405).value, 1.0f);
-    EXPECT_EQ(WideTextOf(Row(407).caption), u"Speed 55 power 12");
+    EXPECT_EQ(WideTextOf(Row(407).caption), u"Speed 55 power 2 200");
     EXPECT_EQ(Row(406).shown, 0);
 }
 
+// Every figure is grouped as money is, the scanner's range (kept in
+// thousands) as much as the others, where it read "1500 000".
 TEST_F(UpgradeScreenTest, RowsShowEachPartsOwnValues)
 {
     const UpgradeScreen screen = Screen(100000);
     screen.ShowEngines(records.FindEngines(10));
-    EXPECT_EQ(WideTextOf(Row(407).caption), u"Speed 40+15 power 10+2");
+    EXPECT_EQ(WideTextOf(Row(407).caption), u"Speed 40 + 15 power 1 000 + 1 200");
     screen.ShowScanner(records.FindScanner(20));
-    EXPECT_EQ(WideTextOf(Row(411).caption), u"Range 5 000 + 2 000");
+    EXPECT_EQ(WideTextOf(Row(411).caption), u"Range 1 000 000 + 500 000");
     screen.ShowScanner(records.FindScanner(21));
-    EXPECT_EQ(WideTextOf(Row(411).caption), u"Range 7 000");
+    EXPECT_EQ(WideTextOf(Row(411).caption), u"Range 1 500 000");
     screen.ShowCannon(1, records.FindCannon(30));
-    EXPECT_EQ(WideTextOf(Row(423).caption), u"Damage 12+7 shots 8+2");
+    EXPECT_EQ(WideTextOf(Row(423).caption), u"Damage 12 + 7 shots 8 + 2");
     EXPECT_EQ(WideTextOf(Row(421).caption), u"Pulse");
     EXPECT_EQ(WideTextOf(Row(424).caption), u"$1 200");
 }
@@ -276,6 +278,8 @@ TEST_F(UpgradeScreenTest, CargoScreenShowsUnitsPriceAndCash)
     const InterfaceScreen& screen = *interface.FindScreen(kUpgradesScreen);
     CargoSale::Show(screen, 3, 999, 15600);
     EXPECT_EQ(WideTextOf(screen.FindButton(40)->caption), u"3");
+    CargoSale::Show(screen, 1500, 999, 15600);
+    EXPECT_EQ(WideTextOf(screen.FindButton(40)->caption), u"1 500");
     EXPECT_EQ(WideTextOf(screen.FindButton(37)->caption), u"$999");
     EXPECT_EQ(WideTextOf(screen.FindButton(15)->caption), u"$15 600");
 }

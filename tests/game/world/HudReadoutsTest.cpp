@@ -21,7 +21,8 @@ TEST(HudReadouts, TargetFramesShowMetresBelowAHundredUnitsAndTenthsOfKilometresF
         float units;
         const char* text;
     } cases[] = {
-        {99.9f, " 999 m "}, {100.0f, " 1.0 km "}, {1234.5f, " 12.3 km "}, {1.5f, " 15 m "}, {199.99f, " 1.9 km "},
+        {99.9f, " 999 m "}, {100.0f, " 1.0 km "},  {1234.5f, " 12.3 km "},
+        {1.5f, " 15 m "},   {199.99f, " 1.9 km "}, {123456.0f, " 1 234.5 km "},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FrameText(c.units), c.text) << c.units;

@@ -364,6 +364,11 @@ TEST_F(HudTextsTest, TheTargetTextsGiveHitPointsArmourAndDistanceAndItsFrameTheD
     // the hull's origin.
     EXPECT_EQ(TextsStartingWith(u" "), (std::vector<std::u16string>{u" 400 m "}));
     EXPECT_TRUE(TextsStartingWith(u"Shield").empty());
+    // Its figures are grouped as the money is.
+    ahead->Revive(12500.0f);
+    canvas_->texts.clear();
+    HudFrame();
+    EXPECT_EQ(TextsStartingWith(u"HP"), (std::vector<std::u16string>{u"HP 12 500"}));
 
     // A homing missile takes the place of the target texts.
     Missile missile;

@@ -29,7 +29,8 @@ namespace
         // The cash line shows once its label is known.
         static void SetUpTestSuite()
         {
-            const std::vector<std::uint8_t> lan = LanFileWriter::Write({{"translateStatisticsLabelCash", u"Cash"}});
+            const std::vector<std::uint8_t> lan = LanFileWriter::Write(
+                {{"translateStatisticsLabelCash", u"Cash"}, {StatisticsScreen::kNoGameKey, u"No game"}});
             ASSERT_TRUE(GetTranslationTable().ReadLan(lan.data(), lan.size()));
         }
 
@@ -69,13 +70,15 @@ TEST_F(ChapterStatisticsTest, ShowsTheChapterLeftOutsideAChapterAndThePlayerInOn
     statistics.DrawStatistics(false);
     EXPECT_TRUE(MainText().empty());
 
+    // Before any chapter the player's figures are a fresh game's, no one's:
+    // the screen says that no game is loaded in their place.
     RecordingPlayerHost host;
     WorldObjects world;
     Player player{host, world};
     player.SetCash(5);
     parts.player = &player;
     statistics.DrawStatistics(false);
-    EXPECT_NE(MainText().find(u"$5"), std::u16string::npos);
+    EXPECT_EQ(MainText(), u"No game");
 
     PlayerStatistics left;
     left.cash = 77;

@@ -33,7 +33,7 @@ TEST_F(GameFrameTest, SpaceNoticeShowsTheRequiredRoomAndReturnsToItsScreen)
 
     game.GetNotices().ShowSpaceNotice();
     EXPECT_EQ(interface.GetCurrentScreenId(), kNoticeScreen);
-    EXPECT_EQ(WideTextOf(interface.FindScreen(kNoticeScreen)->FindTextField(1)->text), u"Free 2048 KB");
+    EXPECT_EQ(WideTextOf(interface.FindScreen(kNoticeScreen)->FindTextField(1)->text), u"Free 2 048 KB");
     EXPECT_FALSE(game.deviceNotice.shown);
     EXPECT_EQ(game.deviceNotice.returnScreen, -1);
     EXPECT_TRUE(game.spaceNotice.shown);

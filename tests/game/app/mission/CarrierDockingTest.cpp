@@ -219,6 +219,8 @@ TEST_F(GameDockTest, TheStatisticsScreenListsTheDockedShipsOfTheWorld)
 {
     Ship& carrier = Place(world, kCarrier, 100, 0, nullptr);
     TakePlayerShip(carrier, 0);
+    // The figures of the chapter being played.
+    game.inChapter = true;
     Show(kStatisticsScreen, 11);
     const std::u16string text = WideTextOf(interface.FindScreen(kStatisticsScreen)->FindTextField(1)->text);
     EXPECT_EQ(text.substr(0, text.find(u'\uE001')), u"Gunship");
