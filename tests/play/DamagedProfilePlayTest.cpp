@@ -23,10 +23,10 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The notice's text field, centred in its panel below the "Storage" title,
+// The notice's first lines, centred in its tall panel below the "Storage" title,
 // and its OK button.
 constexpr ScreenRegion kNoticeText{270, 218, 740, 212};
-constexpr ScreenRegion kNoticeOk{474, 455, 332, 40};
+constexpr ScreenRegion kNoticeOk{474, 620, 332, 40};
 const std::string kMenuFont = std::string(TOLV_VELMORA_SET_FOLDER) + "/Fonts/arial.ttf";
 constexpr float kTextOverlap = 0.5f;
 // The notice's lines follow each other every 39 pixels: the first line's

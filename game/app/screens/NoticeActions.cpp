@@ -218,7 +218,8 @@ void NoticeActions::ShowSaveLoadFailedNotice(std::int32_t returnScreen)
 void NoticeActions::ShowNextFileNotice()
 {
     // Over the main menu alone: a file a flight loads waits for it.
-    if (!state_.fileNotices.Update() || state_.currentScreenId() != ScreenId::kMainMenu)
+    if (!state_.fileNotices.Update() || state_.currentScreenId() != ScreenId::kMainMenu ||
+        state_.notices.damagedContentNotice.shown)
         return;
     ShowOneButtonNotice(state_.fileNotices.TakeNext(GetTranslationTable()), ScreenId::kMainMenu);
 }
@@ -249,24 +250,15 @@ void NoticeActions::ShowProfileNotice()
     if (profileNoticeFile_.empty() || (current != ScreenId::kMainMenu && current != ScreenId::kPadMainMenu) ||
         state_.notices.damagedContentNotice.shown)
         return;
-    const InterfaceScreen* screen = InterfaceManager::Instance().FindScreen(kGameDamagedContentScreen);
-    InterfaceTextField* field = screen ? screen->FindTextField(kNoticeField) : nullptr;
-    if (!field)
-        return;
     const std::size_t slash = profileNoticeFile_.rfind('/');
     const std::string name = slash == std::string::npos ? profileNoticeFile_ : profileNoticeFile_.substr(slash + 1);
     const std::string folder =
         slash == std::string::npos ? std::string(".") : GameFolderForPlayer(profileNoticeFile_.substr(0, slash));
-    profileNoticeFile_.clear();
     PtrVector<FormatArgument> arguments;
     arguments.PushBack(new FormatArgumentWString(GameWideOfUtf8(name)));
     arguments.PushBack(new FormatArgumentWString(GameWideOfUtf8(folder)));
     WString text;
     WString::Format(text, Translate(kGameProfileNotReadKey), arguments);
-    field->SetText(text);
-    state_.notices.spaceNotice.Clear();
-    state_.notices.deviceNotice.Clear();
-    state_.notices.damagedContentNotice.shown = true;
-    state_.notices.damagedContentNotice.returnScreen = current;
-    state_.showScreen(kGameDamagedContentScreen, true);
+    if (ShowOneButtonNotice(text, current))
+        profileNoticeFile_.clear();
 }
