@@ -249,7 +249,7 @@ TEST_F(ModdedDemoSetTest, APackInTheGameFolderChangesATextureACaptionAndAParamet
     ASSERT_NE(game.GetPlayer()->GetShip(), nullptr);
     game.hudShown = true;
     const std::vector<std::u16string> shown = DrawnTexts();
-    EXPECT_NE(std::find(shown.begin(), shown.end(), u"9999"), shown.end());
+    EXPECT_NE(std::find(shown.begin(), shown.end(), u"9 999"), shown.end());
 }
 
 // Each piece of a mod that is missing or damaged is named on stderr with the
