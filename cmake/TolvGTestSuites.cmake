@@ -12,7 +12,7 @@
 # Inputs (-D): EXECUTABLE, WORKING_DIRECTORY, LABELS, TIMEOUT, COST (may be
 # empty), PER_CASE and ALONE (suites separated by ","), NAME_PREFIX (put
 # before every test's name; may be empty), RUNTIME_FOLDER (the tests'
-# XDG_RUNTIME_DIR), OUTPUT.
+# XDG_RUNTIME_DIR), SHADER_CACHE (the GL driver's shader cache), OUTPUT.
 cmake_minimum_required(VERSION 3.25)
 
 execute_process(
@@ -45,7 +45,7 @@ macro(register_test name filter)
     "set_tests_properties([==[${NAME_PREFIX}${name}]==] PROPERTIES"
     " WORKING_DIRECTORY [==[${WORKING_DIRECTORY}]==]"
     " LABELS [==[${labels}]==] TIMEOUT ${TIMEOUT}${cost}"
-    " ENVIRONMENT [==[XDG_RUNTIME_DIR=${RUNTIME_FOLDER}]==])\n")
+    " ENVIRONMENT [==[XDG_RUNTIME_DIR=${RUNTIME_FOLDER};MESA_SHADER_CACHE_DIR=${SHADER_CACHE}]==])\n")
 endmacro()
 
 # Suite lines end in "." (then perhaps "  # TypeParam = ..."); case lines

@@ -130,6 +130,15 @@ set(TOLV_TEST_RUNTIME_FOLDER "${CMAKE_BINARY_DIR}/test-runtime")
 file(MAKE_DIRECTORY "${TOLV_TEST_RUNTIME_FOLDER}")
 file(CHMOD "${TOLV_TEST_RUNTIME_FOLDER}" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE)
 
+# The GL driver's shader cache of the GoogleTest suites (TolvGTestSuites.cmake)
+# and the programs they start, a folder of the build tree. Software GL
+# compiles each shader it meets to machine code, about a fifth of the
+# processor time of a GL test; a test that gives its process a home folder of
+# its own (the demo set's sandbox) would otherwise start with an empty cache
+# every time. The cache holds compiled code only: every picture is the same
+# with it or without.
+set(TOLV_TEST_SHADER_CACHE "${CMAKE_BINARY_DIR}/mesa-shader-cache")
+
 # tolv_add_gtest_suites(<target> LABELS <labels...> [PER_CASE <suites...>] [ALONE <suites...>]
 #                       [TIMEOUT <seconds>] [COST <weight>] [NAME_PREFIX <text>])
 # Registers the GoogleTest program <target> with CTest: a sanitizer build's
@@ -158,6 +167,7 @@ function(tolv_add_gtest_suites target)
       "-DTIMEOUT=${ARG_TIMEOUT}"
       "-DCOST=${ARG_COST}"
       "-DRUNTIME_FOLDER=${TOLV_TEST_RUNTIME_FOLDER}"
+      "-DSHADER_CACHE=${TOLV_TEST_SHADER_CACHE}"
       "-DPER_CASE=${per_case}"
       "-DALONE=${alone}"
       "-DNAME_PREFIX=${ARG_NAME_PREFIX}"

@@ -2,6 +2,7 @@
 
 #include "PlayTimeBudget.h"
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -14,9 +15,12 @@ constexpr std::size_t kLogTailBytes = 4000;
 
 // The GL driver's compiled shaders outlive a run, as they do on a player's
 // machine: only the programs' own folders start fresh. Software GL would
-// otherwise compile every shader again in each test.
+// otherwise compile every shader again in each test. CTest gives every test
+// the build's cache, which the other GL tests fill too.
 std::string DriverShaderCache()
 {
+    if (const char* shared = std::getenv("MESA_SHADER_CACHE_DIR"))
+        return shared;
     return (std::filesystem::current_path() / "mesa-shader-cache").string();
 }
 } // namespace
