@@ -2,6 +2,25 @@
 # folder, one test program per test folder, one benchmark program per
 # benchmark folder.
 
+function(tolv_link_clang_thread_sanitizer)
+  # clang++ links ThreadSanitizer's runtime together with its C++ part, whose
+  # operator new and delete clash with the engine heap's
+  # (engine/core/MemoryManager.cpp). Programs link the runtime alone, as the
+  # C driver does; their operator new, the heap's or the C++ library's,
+  # takes its memory from the runtime's malloc, as under GCC, whose shared
+  # runtime the program's own operators override. Libraries leave the
+  # runtime to the program that loads them.
+  execute_process(COMMAND "${CMAKE_CXX_COMPILER}" -print-file-name=libclang_rt.tsan-${CMAKE_SYSTEM_PROCESSOR}.a
+    OUTPUT_VARIABLE runtime OUTPUT_STRIP_TRAILING_WHITESPACE)
+  if(NOT EXISTS "${runtime}")
+    message(FATAL_ERROR "clang's ThreadSanitizer runtime ${runtime} is missing")
+  endif()
+  set(program "$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>")
+  add_link_options("$<${program}:-fno-sanitize-link-runtime>"
+    "$<${program}:-Wl,--whole-archive,${runtime},--no-whole-archive,--dynamic-list=${runtime}.syms>"
+    "$<${program}:-lpthread>" "$<${program}:-lrt>" "$<${program}:-lm>" "$<${program}:-ldl>")
+endfunction()
+
 function(tolv_apply_global_flags)
   add_compile_options(-Wall -Wextra)
   if(TOLV_LINKER)
@@ -14,6 +33,9 @@ function(tolv_apply_global_flags)
     list(JOIN TOLV_SANITIZE "," sanitizers)
     add_compile_options(-fsanitize=${sanitizers} -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${sanitizers})
+    if("thread" IN_LIST TOLV_SANITIZE AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+      tolv_link_clang_thread_sanitizer()
+    endif()
     if("address" IN_LIST TOLV_SANITIZE)
       # CTest starts every test in a process of its own; a position-independent
       # program of this size spends about a fifth of such a short run on its
