@@ -91,7 +91,7 @@ std::string TheoraCopyFault(Stream* copy)
 {
     if (copy == nullptr || copy->Size() == 0)
         return ShadowedFile::kUnreadable;
-    return TheoraFileCheck::FindFault(*copy);
+    return TheoraFileCheck::FindFault(*copy, VideoStreamTheora::kReadChunk);
 }
 
 std::uint32_t ToMilliseconds(double seconds)
