@@ -22,6 +22,7 @@
 #include "render/Renderer.h"
 #include "sound/SoundDecoder.h"
 #include "sound/SoundDecoderFactory.h"
+#include "sound/SoundFileCache.h"
 #include "ui/Canvas2D.h"
 #include "vfs/DataFormat.h"
 #include "vfs/Path.h"
@@ -73,6 +74,9 @@ namespace
             // for what this one reads.
             earlierTexts_ = GetTranslationTable();
             GetTranslationTable() = TranslationTable();
+            // Nor may the sound files an earlier game read stand in for the
+            // copies this one's packs hold.
+            ClearSoundFiles();
         }
 
         void TearDown() override
@@ -83,6 +87,8 @@ namespace
             GetTranslationTable() = std::move(earlierTexts_);
             while (files.GetPackCount() > 0)
                 files.UnregisterPack(files.GetPack(0));
+            // The sound files read here were the packs' copies.
+            ClearSoundFiles();
         }
 
         // What the engine's start-up does with the game folder after its
