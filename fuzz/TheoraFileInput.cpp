@@ -2,7 +2,10 @@
 
 #include "VideoRenderer/OggEndPage.h"
 #include "VideoRenderer/TheoraDecoder.h"
+#include "VideoRenderer/TheoraFileCheck.h"
 #include "VideoRenderer/TheoraFrameBuffers.h"
+
+#include "core/MemoryStream.h"
 
 #include <algorithm>
 #include <vector>
@@ -29,7 +32,15 @@ std::uint32_t ReadTheoraFile(const std::uint8_t* data, std::size_t size)
         offset += bytes;
         return static_cast<std::int64_t>(bytes);
     };
-    if (!decoder.Open(refill))
+    const bool opened = decoder.Open(refill);
+    // A mod's copy is checked by its headers alone before it streams: the
+    // check must take what the stream's own open takes, and nothing else.
+    MemoryStream stream;
+    if (size != 0 && stream.Open(data, size, OpenMode::kRead) &&
+        TheoraFileCheck::FindFault(stream, static_cast<std::uint32_t>(kChunk)).empty() !=
+            (opened && decoder.HasVideo()))
+        FuzzFailure("the header check and the stream's open disagree");
+    if (!opened)
         return 0;
 
     TheoraFrameBuffers frames;

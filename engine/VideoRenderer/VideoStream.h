@@ -33,6 +33,10 @@ public:
     static constexpr DAL_FormatWord kFrameTextureFormat = 0x20013;
     // Write with discard.
     static constexpr std::uint32_t kFrameLockMode = 5;
+    // How the lines that name a refused video file call it, and what they
+    // say the game does without it.
+    static constexpr const char* kFileKind = "Video";
+    static constexpr const char* kWithoutIt = "the video is skipped";
 
     // "ogv" opens a Theora stream, "wmv" and "avi" one played by a filter
     // graph; any other extension (compared with case), or a stream that

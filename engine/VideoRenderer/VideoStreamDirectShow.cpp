@@ -3,15 +3,16 @@
 #include "VideoRenderer/TextureRendererFilter.h"
 #include "VideoRenderer/VideoSoundAudioOutput.h"
 
-#include "core/OpenMode.h"
-#include "core/Stream.h"
-#include "core/TextEncoding.h"
 #include "DirectShow/FilterGraph.h"
 #include "DirectShow/OutputPin.h"
 #include "DirectShow/SourceFilter.h"
+#include "core/OpenMode.h"
+#include "core/Stream.h"
+#include "core/TextEncoding.h"
 #include "sound/SoundManager.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
+#include "vfs/ShadowedFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -27,6 +28,8 @@ constexpr std::int32_t kDirectShowFormatAsIs = 5;
 constexpr std::uint32_t kGraphMonoSoundFormat = 4;
 constexpr std::uint32_t kGraphStereoSoundFormat = 8;
 constexpr float kGraphFrameRate = 25.0f;
+// The graph is built of the file: what keeps it from building is the file.
+constexpr const char* kNoPictures = "it holds no picture stream that can be decoded";
 
 DirectShow::OutputPin* FindFirstPin(DirectShow::SourceFilter* source, const char16_t* first, const char16_t* second)
 {
@@ -48,7 +51,7 @@ DirectShowStreamSetup DirectShowStreamSetup::System()
 VideoStreamDirectShow::VideoStreamDirectShow(const char* path, bool audio, std::int32_t, DirectShowStreamSetup setup)
     : path_(path != nullptr ? path : ""), setup_(std::move(setup)), audioEnabled_(audio)
 {
-    BuildGraph();
+    BuildGraphOfCopy();
 }
 
 VideoStreamDirectShow::~VideoStreamDirectShow()
@@ -72,6 +75,22 @@ void VideoStreamDirectShow::Fail()
     state_ = VS_FAILED;
 }
 
+void VideoStreamDirectShow::BuildGraphOfCopy()
+{
+    ResourceManager& resources = GetResourceManager();
+    const String pack = resources.FindPackManifestOf(Path::Normalized(path_));
+    BuildGraph();
+    if (pack.IsEmpty() || state_ != VS_FAILED)
+        return;
+    if (!ShadowedFile::ReportRefusedCopy(resources, path_, pack, kFileKind, kNoPictures, kWithoutIt))
+        return;
+    readsGamesOwn_ = true;
+    state_ = VS_CREATED;
+    BuildGraph();
+    if (state_ == VS_FAILED)
+        ShadowedFile::ReportRefusedOwn(resources, path_, kFileKind, kNoPictures, kWithoutIt);
+}
+
 void VideoStreamDirectShow::BuildGraph()
 {
     const String normalized = Path::Normalized(path_);
@@ -87,7 +106,9 @@ void VideoStreamDirectShow::BuildGraph()
     };
     // The bytes come through the resource manager, so pack entries play
     // too; the physical path is what the source filter opens otherwise.
-    environment.openSource = [normalized](const std::u16string&) -> std::unique_ptr<Stream> {
+    environment.openSource = [normalized, own = readsGamesOwn_](const std::u16string&) -> std::unique_ptr<Stream> {
+        if (own)
+            return GetResourceManager().OpenBeneathPacks(normalized, OpenMode::kRead);
         std::unique_ptr<Stream> stream;
         std::int32_t format = kDirectShowFormatAsIs;
         if (!GetResourceManager().Open(normalized, OpenMode::kRead, stream, format))

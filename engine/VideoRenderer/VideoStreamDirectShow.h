@@ -82,6 +82,9 @@ public:
     DirectShow::FilterGraph* GetGraph() const { return graph_.get(); }
 
 private:
+    // A mod's pack copy whose graph does not build gives way to the game's
+    // own file, named once with its pack.
+    void BuildGraphOfCopy();
     void BuildGraph();
     void Fail();
 
@@ -89,6 +92,8 @@ private:
     DirectShowStreamSetup setup_;
     std::int32_t state_ = VS_CREATED;
     bool audioEnabled_;
+    // The game's own file is read in place of a pack's refused copy.
+    bool readsGamesOwn_ = false;
     float volume_ = 1.0f;
     float appliedVolume_ = -1.0f;
     std::uint32_t framesCopied_ = 0;

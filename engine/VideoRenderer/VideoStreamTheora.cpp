@@ -1,12 +1,14 @@
 #include "VideoRenderer/VideoStreamTheora.h"
 
 #include "VideoRenderer/OggEndPage.h"
+#include "VideoRenderer/TheoraFileCheck.h"
 
 #include "core/OpenMode.h"
 #include "core/Thread.h"
 #include "platform/DebugOutput.h"
 #include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
+#include "vfs/ShadowedFile.h"
 
 #include <algorithm>
 #include <cmath>
@@ -84,6 +86,14 @@ void SleepMilliseconds(std::uint32_t milliseconds)
     }
 }
 
+// Why the copy is not played as a video; empty when it opens.
+std::string TheoraCopyFault(Stream* copy)
+{
+    if (copy == nullptr || copy->Size() == 0)
+        return ShadowedFile::kUnreadable;
+    return TheoraFileCheck::FindFault(*copy, VideoStreamTheora::kReadChunk);
+}
+
 std::uint32_t ToMilliseconds(double seconds)
 {
     return static_cast<std::uint32_t>(std::clamp(seconds * 1000.0, 0.0, 4294967295.0));
@@ -101,14 +111,11 @@ VideoStreamTheora::VideoStreamTheora(const char* path, bool audio, std::int32_t,
 {
     const String normalized = Path::Normalized(path_);
     ResourceManager& resources = GetResourceManager();
-    if (resources.FileExists(normalized, false))
-    {
-        std::unique_ptr<Stream> stream;
-        std::int32_t format = kFormatNotNeeded;
-        if (resources.Open(normalized, OpenMode::kReadAsync, stream, format) && stream)
-            reader_ = std::move(stream);
-    }
-    const std::uint64_t size = reader_ ? resources.GetFileSize(normalized) : 0;
+    if (resources.FileExists(normalized, false) && ChooseCopy())
+        reader_ = OpenCopy(OpenMode::kReadAsync);
+    const std::uint64_t size = !reader_         ? 0
+                               : readsGamesOwn_ ? resources.GetFileInfoSize(normalized)
+                                                : resources.GetFileSize(normalized);
     // Offsets into the file are 32-bit.
     if (!reader_ || size > 0xFFFFFFFFu)
     {
@@ -153,6 +160,42 @@ VideoStreamTheora::~VideoStreamTheora()
 }
 
 void VideoStreamTheora::Destroy() { delete this; }
+
+// The thread's own open is the check, made here on the headers alone before
+// the thread starts; the game's own files are left to it as they are.
+bool VideoStreamTheora::ChooseCopy()
+{
+    ResourceManager& resources = GetResourceManager();
+    const String pack = resources.FindPackManifestOf(Path::Normalized(path_));
+    if (pack.IsEmpty())
+        return true;
+    std::unique_ptr<Stream> copy = OpenCopy(OpenMode::kRead);
+    std::string why = TheoraCopyFault(copy.get());
+    if (why.empty())
+        return true;
+    if (!ShadowedFile::ReportRefusedCopy(resources, path_, pack, kFileKind, why, kWithoutIt))
+        return false;
+    readsGamesOwn_ = true;
+    copy = OpenCopy(OpenMode::kRead);
+    why = TheoraCopyFault(copy.get());
+    if (why.empty())
+        return true;
+    ShadowedFile::ReportRefusedOwn(resources, path_, kFileKind, why, kWithoutIt);
+    return false;
+}
+
+std::unique_ptr<Stream> VideoStreamTheora::OpenCopy(std::uint32_t mode) const
+{
+    ResourceManager& resources = GetResourceManager();
+    const String normalized = Path::Normalized(path_);
+    if (readsGamesOwn_)
+        return resources.OpenBeneathPacks(normalized, mode);
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = kFormatNotNeeded;
+    if (!resources.Open(normalized, mode, stream, format))
+        return nullptr;
+    return stream;
+}
 
 bool VideoStreamTheora::StartThread()
 {
@@ -420,14 +463,8 @@ void VideoStreamTheora::Open()
     clockStartMs_ = 0;
     clockSeconds_ = 0.0;
     clockPauseOffsetMs_ = 0;
-    const String normalized = Path::Normalized(path_);
     if (!tailStream_)
-    {
-        std::unique_ptr<Stream> stream;
-        std::int32_t format = kFormatNotNeeded;
-        if (GetResourceManager().Open(normalized, OpenMode::kRead, stream, format) && stream)
-            tailStream_ = std::move(stream);
-    }
+        tailStream_ = OpenCopy(OpenMode::kRead);
     else
     {
         tailStream_->Seek(0);

@@ -82,6 +82,12 @@ private:
     bool CommandPending() const { return command_.load(std::memory_order_acquire) != VC_NONE; }
     void SetState(std::int32_t state) { state_.exchange(state, std::memory_order_acq_rel); }
 
+    // Whether a copy of the file opens: a mod's pack copy that does not
+    // gives way to the game's own, named once with its pack. False when no
+    // copy opens.
+    bool ChooseCopy();
+    // A stream on the copy chosen.
+    std::unique_ptr<Stream> OpenCopy(std::uint32_t mode) const;
     void StartRead();
     // Waits for the read in flight; false on a read error or when it never
     // completes.
@@ -119,6 +125,8 @@ private:
     std::atomic<bool> opened_{false};
     bool soundPausedByStream_ = false;
 
+    // The game's own file is read in place of a pack's refused copy.
+    bool readsGamesOwn_ = false;
     std::unique_ptr<Stream> reader_;
     std::unique_ptr<Stream> tailStream_;
     std::uint32_t readOffset_ = 0;

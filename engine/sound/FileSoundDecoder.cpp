@@ -3,14 +3,26 @@
 #include "sound/SoundFileCache.h"
 
 #include "vfs/DataFormat.h"
+#include "vfs/Path.h"
 #include "vfs/ResourceManager.h"
+#include "vfs/ShadowedFile.h"
 
 #include "core/HashId.h"
 #include "core/MemoryStream.h"
 
-FileSoundDecoder::FileSoundDecoder(const String& path)
+#include <string>
+
+namespace
+{
+// The game's own copy of a file a pack shadows is cached apart from the
+// pack's.
+constexpr const char* kGamesOwnPrefix = "games-own:";
+} // namespace
+
+FileSoundDecoder::FileSoundDecoder(const String& path, Copy copy) : copy_(copy)
 {
     name_ = path;
+    identifier_ = HashIdPath(copy == Copy::kFound ? path.CStr() : (std::string(kGamesOwnPrefix) + path.CStr()).c_str());
 }
 
 FileSoundDecoder::~FileSoundDecoder()
@@ -23,6 +35,12 @@ void FileSoundDecoder::CloseStream()
     if (loading_ == Loading::kOwnRead)
         AbandonWholeRead();
     stream_.reset();
+}
+
+void FileSoundDecoder::Refuse(const char* why)
+{
+    refusal_ = why;
+    CloseStream();
 }
 
 void FileSoundDecoder::AbandonWholeRead()
@@ -42,7 +60,6 @@ void FileSoundDecoder::AbandonWholeRead()
 
 void FileSoundDecoder::Load(bool keepInMemory, SmallLimit limit)
 {
-    identifier_ = HashIdPath(name_.CStr());
     entry_.Reset(FindSoundFile(identifier_));
     if (entry_)
     {
@@ -51,7 +68,8 @@ void FileSoundDecoder::Load(bool keepInMemory, SmallLimit limit)
             loading_ = Loading::kWaitingForOther;
         return;
     }
-    fileSize_ = GetResourceManager().GetFileSize(name_);
+    ResourceManager& files = GetResourceManager();
+    fileSize_ = copy_ == Copy::kFound ? files.GetFileSize(name_) : files.GetFileInfoSize(Path::Normalized(name_));
     const bool small = limit == SmallLimit::kBelow ? fileSize_ < kSmallFileLimit : fileSize_ <= kSmallFileLimit;
     if (small || keepInMemory)
     {
@@ -68,9 +86,14 @@ void FileSoundDecoder::LoadWhole()
     if (!OpenFile(OpenMode::kReadAsync))
         return BecomeReady();
     const std::uint64_t size = stream_->Size();
+    if (size == 0)
+    {
+        Refuse(ShadowedFile::kUnreadable);
+        return BecomeReady();
+    }
     if (size > SoundFileEntry::kLargestSize)
     {
-        CloseStream();
+        Refuse("it is too large to be held in memory");
         return BecomeReady();
     }
     auto* entry = new SoundFileEntry(static_cast<std::uint32_t>(size), name_, identifier_);
@@ -88,10 +111,22 @@ void FileSoundDecoder::LoadWhole()
 
 bool FileSoundDecoder::OpenFile(std::uint32_t mode)
 {
-    std::int32_t format = PT_NOTNEEDED;
-    if (!GetResourceManager().Open(name_, mode, stream_, format))
-        stream_.reset();
+    stream_ = OpenCopy(mode);
+    if (!stream_)
+        refusal_ = ShadowedFile::kUnreadable;
     return stream_ != nullptr;
+}
+
+std::unique_ptr<Stream> FileSoundDecoder::OpenCopy(std::uint32_t mode) const
+{
+    ResourceManager& files = GetResourceManager();
+    if (copy_ == Copy::kGamesOwn)
+        return files.OpenBeneathPacks(Path::Normalized(name_), mode);
+    std::unique_ptr<Stream> stream;
+    std::int32_t format = PT_NOTNEEDED;
+    if (!files.Open(name_, mode, stream, format))
+        return nullptr;
+    return stream;
 }
 
 void FileSoundDecoder::OpenMemoryStream()
@@ -108,7 +143,9 @@ bool FileSoundDecoder::TakeEntryState()
     switch (entry_->GetState())
     {
     case SoundFileEntry::State::kLoading: return false;
-    case SoundFileEntry::State::kFailed: CloseStream(); break;
+    case SoundFileEntry::State::kFailed:
+        Refuse("it cannot be read");
+        break;
     case SoundFileEntry::State::kLoaded: break;
     }
     BecomeReady();
@@ -142,7 +179,7 @@ bool FileSoundDecoder::Prepare()
     if (progress != PendingRead::Progress::kDone)
     {
         entry_->SetState(SoundFileEntry::State::kFailed);
-        CloseStream();
+        Refuse("it cannot be read");
         return true;
     }
     entry_->SetState(SoundFileEntry::State::kLoaded);

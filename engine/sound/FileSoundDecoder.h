@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 // What the file decoders share: how a file is loaded. A small file, or one
 // its sound keeps in memory, is read whole with one asynchronous read into
@@ -21,6 +22,14 @@ public:
     // Files below this size are held in memory.
     static constexpr std::uint64_t kSmallFileLimit = 786432;
 
+    // Which copy of the file is read: the one its path finds, a mod's pack
+    // entry where one shadows it, or the game's own beneath the packs.
+    enum class Copy
+    {
+        kFound,
+        kGamesOwn,
+    };
+
     ~FileSoundDecoder() override;
 
     // The wrap and loop rules of every file kind, around the kind's own
@@ -28,6 +37,9 @@ public:
     std::int32_t Read(std::uint32_t firstFrame, void* buffer, std::uint32_t frames, bool loop) final;
     bool IsOpen() const override { return stream_ != nullptr; }
     bool Prepare() override;
+    // Why the file was refused once the decoder is ready and not open: its
+    // kind's header check, or the read.
+    const std::string& GetRefusal() const { return refusal_; }
 
 protected:
     enum class SmallLimit
@@ -36,7 +48,7 @@ protected:
         kUpTo,
     };
 
-    explicit FileSoundDecoder(const String& path);
+    FileSoundDecoder(const String& path, Copy copy);
 
     // The loading steps; the derived constructor calls it last. A small file
     // counts as one below the limit, or (kUpTo) not above it.
@@ -60,8 +72,12 @@ protected:
     // Closes the stream and cancels a read it has in flight, before the
     // blocks that read fills go away.
     void CloseStream();
+    // Closes the stream of a file whose bytes the decoder does not take.
+    void Refuse(const char* why);
     // The large file opened for reading; false when it does not open.
     bool OpenFile(std::uint32_t mode);
+    // A stream of its own on the decoder's copy of the file.
+    std::unique_ptr<Stream> OpenCopy(std::uint32_t mode) const;
     bool IsInMemory() const { return entry_ && entry_->GetState() == SoundFileEntry::State::kLoaded; }
     const std::uint8_t* MemoryData() const { return entry_->GetData(); }
     std::uint64_t GetIdentifier() const { return identifier_; }
@@ -86,8 +102,10 @@ private:
     void OpenMemoryStream();
     void BecomeReady();
 
+    Copy copy_;
     std::uint64_t identifier_ = 0;
     std::uint64_t fileSize_ = 0;
+    std::string refusal_;
     RefHolder<SoundFileEntry> entry_;
     PendingRead wholeRead_;
     Loading loading_ = Loading::kNone;

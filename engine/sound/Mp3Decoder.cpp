@@ -4,10 +4,7 @@
 #include "sound/Mp3LengthCache.h"
 #include "sound/XingHeader.h"
 
-#include "vfs/DataFormat.h"
-#include "vfs/ResourceManager.h"
-
-#include "core/HashId.h"
+#include "core/OpenMode.h"
 
 #include <lame/lame.h>
 
@@ -25,6 +22,7 @@ namespace
     // From memory the input is whole: this many empty answers in a row mean
     // it is used up.
     constexpr int kMaxEmptyAttempts = 8;
+    constexpr const char* kNoFrame = "it holds no MPEG audio frame that can be decoded";
     constexpr std::uint32_t kSeekTableStep = 8;
     // Frames decoded before the one a seek lands on: a frame's bit
     // reservoir reaches back into the frames before it, and LAME's decoder
@@ -47,9 +45,10 @@ namespace
     }
 }
 
-Mp3Decoder::Mp3Decoder(const String& path, bool looping, bool keepInMemory) : FileSoundDecoder(path), looping_(looping)
+Mp3Decoder::Mp3Decoder(const String& path, bool looping, bool keepInMemory, Copy copy)
+    : FileSoundDecoder(path, copy), looping_(looping)
 {
-    totalFrames_ = GetMp3TotalSamples(HashIdPath(path.CStr()), nullptr);
+    totalFrames_ = GetMp3TotalSamples(GetIdentifier(), nullptr);
     Load(keepInMemory, SmallLimit::kBelow);
 }
 
@@ -65,7 +64,7 @@ void Mp3Decoder::OnDataReady()
     const std::uint64_t size = stream_->Size();
     ReadHeader(MemoryData(), static_cast<std::size_t>(std::min<std::uint64_t>(size, kMp3HeaderBytes)));
     if (!Restart())
-        CloseStream();
+        Refuse(kNoFrame);
 }
 
 bool Mp3Decoder::OpenLarge()
@@ -75,7 +74,7 @@ bool Mp3Decoder::OpenLarge()
         return true;
     if (!chunks_.Allocate() || !chunks_.Restart(*stream_, 0))
     {
-        CloseStream();
+        Refuse("it cannot be read");
         return true;
     }
     return false;
@@ -98,7 +97,7 @@ bool Mp3Decoder::PrepareLarge()
     }
     if (!started)
     {
-        CloseStream();
+        Refuse(kNoFrame);
         CloseDecoder();
     }
     return true;
@@ -118,13 +117,8 @@ void Mp3Decoder::ReadHeader(const std::uint8_t* bytes, std::size_t length)
             StoreMp3TotalSamples(identifier, totalFrames_);
         else if (!streaming_)
             totalFrames_ = GetMp3TotalSamples(identifier, stream_.get());
-        else
-        {
-            std::unique_ptr<Stream> plain;
-            std::int32_t format = PT_NOTNEEDED;
-            if (GetResourceManager().Open(name_, OpenMode::kRead, plain, format))
-                totalFrames_ = GetMp3TotalSamples(identifier, plain.get());
-        }
+        else if (std::unique_ptr<Stream> plain = OpenCopy(OpenMode::kRead))
+            totalFrames_ = GetMp3TotalSamples(identifier, plain.get());
     }
     if (audioStart_ >= length)
         return;

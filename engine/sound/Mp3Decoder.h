@@ -20,7 +20,7 @@ public:
     // The most samples per channel one MPEG audio frame holds.
     static constexpr std::uint32_t kFrameSamples = 1152;
 
-    Mp3Decoder(const String& path, bool looping, bool keepInMemory);
+    Mp3Decoder(const String& path, bool looping, bool keepInMemory, Copy copy = Copy::kFound);
     ~Mp3Decoder() override;
 
 private:

@@ -34,6 +34,24 @@ namespace
         return true;
     }
 
+    // Why vorbisfile does not open the file, by its answer.
+    const char* VorbisOpenFault(int answer)
+    {
+        switch (answer)
+        {
+        case OV_EREAD:
+            return "it cannot be read";
+        case OV_ENOTVORBIS:
+            return "it is cut off or holds no Ogg Vorbis sound";
+        case OV_EVERSION:
+            return "its Vorbis version is not one this game reads";
+        case OV_EBADHEADER:
+            return "its Vorbis headers are damaged";
+        default:
+            return "its Vorbis headers are cut off or damaged";
+        }
+    }
+
     // The bytes of size-unit items asked for, at most those left.
     std::size_t WantedBytes(std::size_t size, std::size_t count, std::uint64_t left)
     {
@@ -89,7 +107,7 @@ struct OggVorbisDecoder::Callbacks
     static int Close(void*) { return 0; }
 };
 
-OggVorbisDecoder::OggVorbisDecoder(const String& path, bool keepInMemory) : FileSoundDecoder(path)
+OggVorbisDecoder::OggVorbisDecoder(const String& path, bool keepInMemory, Copy copy) : FileSoundDecoder(path, copy)
 {
     Load(keepInMemory, SmallLimit::kBelow);
     if (!stream_)
@@ -128,11 +146,12 @@ void OggVorbisDecoder::OpenVorbis(bool readAhead)
         readAhead ? ov_callbacks{Callbacks::ReadBuffered, Callbacks::SeekBuffered, Callbacks::Close, Callbacks::TellBuffered}
                   : ov_callbacks{Callbacks::ReadDirect, Callbacks::SeekDirect, Callbacks::Close, Callbacks::TellDirect};
     vorbis_ = std::make_unique<OggVorbis_File>();
-    if (ov_open_callbacks(this, vorbis_.get(), nullptr, 0, callbacks) < 0)
+    const int opened = ov_open_callbacks(this, vorbis_.get(), nullptr, 0, callbacks);
+    if (opened < 0)
     {
         ov_clear(vorbis_.get());
         vorbis_.reset();
-        CloseStream();
+        Refuse(VorbisOpenFault(opened));
         return ReportOpenFailure();
     }
     opened_ = true;
@@ -143,8 +162,8 @@ void OggVorbisDecoder::OpenVorbis(bool readAhead)
     bits_ = 16;
     totalFrames_ = static_cast<std::uint32_t>(std::clamp<ogg_int64_t>(total, 0, UINT32_MAX));
     currentFrame_ = 0;
-    if (channels_ == 0)
-        CloseStream();
+    if (channels_ == 0 || sampleRate_ == 0)
+        Refuse("its Vorbis header names no channels or no sample rate");
 }
 
 bool OggVorbisDecoder::SeekFrame(std::uint32_t frame)

@@ -16,7 +16,7 @@ class OggVorbisDecoder : public FileSoundDecoder
 public:
     static constexpr std::uint32_t kReadAheadSize = 65536;
 
-    OggVorbisDecoder(const String& path, bool keepInMemory);
+    OggVorbisDecoder(const String& path, bool keepInMemory, Copy copy = Copy::kFound);
     ~OggVorbisDecoder() override;
 
 private:

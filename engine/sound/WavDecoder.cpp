@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-WavDecoder::WavDecoder(const String& path, bool keepInMemory) : FileSoundDecoder(path)
+WavDecoder::WavDecoder(const String& path, bool keepInMemory, Copy copy) : FileSoundDecoder(path, copy)
 {
     Load(keepInMemory, SmallLimit::kUpTo);
 }
@@ -20,7 +20,7 @@ void WavDecoder::OnDataReady()
 {
     WavHeader header;
     if (!ReadWavHeader(*stream_, header))
-        return CloseStream();
+        return Refuse("it is no WAVE file of 8- or 16-bit PCM, or its header is cut off");
     channels_ = header.channels;
     sampleRate_ = header.sampleRate;
     bits_ = header.bits;

@@ -9,7 +9,7 @@
 class WavDecoder : public FileSoundDecoder
 {
 public:
-    WavDecoder(const String& path, bool keepInMemory);
+    WavDecoder(const String& path, bool keepInMemory, Copy copy = Copy::kFound);
 
 private:
     void OnDataReady() override;

@@ -141,6 +141,9 @@ public:
     // Whether the path names a file as if no pack entry shadowed it: one of
     // the game's own, not a mod's.
     bool FileExistsBeneathPacks(const String& path) const;
+    // Opens for reading (kRead or kReadAsync) the file the path names as if
+    // no pack entry shadowed it, read as it is; null when there is none.
+    std::unique_ptr<Stream> OpenBeneathPacks(const String& path, std::uint32_t mode);
     bool DirectoryExists(const String& path) const;
     // Creates every missing folder of the path, outermost first; the text
     // after the last separator is taken as a file name.

@@ -226,6 +226,25 @@ std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFile(const String& path)
     return whole;
 }
 
+std::unique_ptr<Stream> ResourceManager::OpenBeneathPacks(const String& path, std::uint32_t mode)
+{
+    if (!IsReadMode(mode))
+        return nullptr;
+    std::unique_ptr<Stream> stream;
+    {
+        SharedLock lock(registry_);
+        const ResolvedPath resolved = Resolve(path, mode);
+        if (!resolved.provider || !resolved.provider->IsFile(resolved.physicalPath))
+            return nullptr;
+        OpenRequest request;
+        request.path = resolved.physicalPath;
+        stream = resolved.provider->OpenStream(request, mode);
+    }
+    if (stream && fileStats_.IsEnabled())
+        fileStats_.Record(path, mode);
+    return stream;
+}
+
 std::unique_ptr<MemoryStream> ResourceManager::ReadWholeFileBeneathPacks(const String& path)
 {
     std::unique_ptr<Stream> stream;

@@ -28,6 +28,17 @@ constexpr const char* kUnreadable = "it is empty or cannot be read";
 // "<kind> [<name>] refused: <why>".
 std::string RefusalLine(const char* kind, const char* name, const std::string& why);
 
+// For a file read as a stream, whose reader checks it as it opens it: names
+// the pack's copy the reader refused, once, and says what the game does
+// instead. True when the game has a file of its own to read in its place;
+// else the line ends with withoutIt, when given.
+bool ReportRefusedCopy(ResourceManager& files, const String& path, const String& pack, const char* kind,
+                       const std::string& why, const std::string& withoutIt = {});
+// Names the game's own file, read in place of a pack's refused copy, that
+// the reader refused as well.
+void ReportRefusedOwn(ResourceManager& files, const String& path, const char* kind, const std::string& why,
+                      const std::string& withoutIt = {});
+
 // The bytes of the file the path names (normalised for the reads, named as
 // given) that the reader takes, the stream at its start: the pack's copy,
 // or where that is refused the game's own; null when the path names no

@@ -5,6 +5,7 @@
 #include "ModPack.h"
 #include "velmora/DemoSetFolder.h"
 #include "velmora/LanguageFileWriter.h"
+#include "velmora/PortraitVideosWriter.h"
 #include "velmora/RgbaPicture.h"
 
 #include "game/app/screens/NoticeActions.h"
@@ -15,9 +16,13 @@
 #include "game/world/Player.h"
 #include "game/world/Ship.h"
 
+#include "VideoRenderer/VideoStream.h"
 #include "dal/DAL_Device.h"
 #include "dal/DAL_Texture2D.h"
 #include "render/Renderer.h"
+#include "sound/SoundDecoder.h"
+#include "sound/SoundDecoderFactory.h"
+#include "sound/SoundFileCache.h"
 #include "ui/Canvas2D.h"
 #include "vfs/DataFormat.h"
 #include "vfs/Path.h"
@@ -25,10 +30,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace
@@ -50,6 +57,8 @@ namespace
         static constexpr const char* kHullTexture = "Textures/Ships/Carrier.dds";
         // A ship of the menu's scene too.
         static constexpr const char* kGunshipTexture = "Textures/Ships/Gunship.dds";
+        static constexpr const char* kMenuMusic = "Music/Menu.ogg";
+        static constexpr const char* kTransmission = "Videos/Dialogs/D_1.ogv";
         // The one-button notice, of the files that could not be read among
         // others.
         static constexpr std::int32_t kFileNoticeScreen = NoticeActions::kOneButtonNoticeScreen;
@@ -65,6 +74,9 @@ namespace
             // for what this one reads.
             earlierTexts_ = GetTranslationTable();
             GetTranslationTable() = TranslationTable();
+            // Nor may the sound files an earlier game read stand in for the
+            // copies this one's packs hold.
+            ClearSoundFiles();
         }
 
         void TearDown() override
@@ -75,6 +87,8 @@ namespace
             GetTranslationTable() = std::move(earlierTexts_);
             while (files.GetPackCount() > 0)
                 files.UnregisterPack(files.GetPack(0));
+            // The sound files read here were the packs' copies.
+            ClearSoundFiles();
         }
 
         // What the engine's start-up does with the game folder after its
@@ -156,6 +170,29 @@ namespace
         static bool GameOpened(const char* name)
         {
             return GetResourceManager().GetFileStats().GetCount(Path::Normalized(String(name))) > 0;
+        }
+
+        // The frames of the sound as the sound system decodes it; 0 when no
+        // copy of it opens.
+        static std::uint32_t DecodedFrames(const char* name)
+        {
+            std::unique_ptr<SoundDecoder> decoder = CreateSoundDecoder(String(name), false, false);
+            for (int polls = 0; decoder && !decoder->Prepare() && polls < 10000; ++polls)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            return decoder && decoder->IsOpen() ? decoder->GetTotalFrames() : 0;
+        }
+
+        // The picture's width once the video has opened; 0 when no copy of it
+        // opens.
+        static std::uint32_t OpenedVideoWidth(const char* name)
+        {
+            VideoStream* stream = VideoStream::Create(name, false, 0);
+            if (stream == nullptr)
+                return 0;
+            const std::uint32_t width = stream->GetInfo()->width;
+            const bool valid = stream->IsValid();
+            stream->Destroy();
+            return valid ? width : 0;
         }
 
         static std::vector<std::uint8_t> Texels(const RefHolder<DAL_Texture2D>& texture)
@@ -254,9 +291,9 @@ TEST_F(ModdedDemoSetTest, APackInTheGameFolderChangesATextureACaptionAndAParamet
 
 // Each piece of a mod that is missing or damaged is named on stderr with the
 // reason, once, and the game goes on with what it has: a refused copy of a
-// language file or a texture gives way to the game's own file, and the
-// player is told over the main menu which of the mod's files could not be
-// read.
+// language file, a texture, a sound or a video gives way to the game's own
+// file, and the player is told over the main menu which of the mod's files
+// could not be read.
 TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
 {
     // The notices' time runs with the frames: a notice waits for a quiet
@@ -273,6 +310,9 @@ TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
     for (const std::size_t field : {12, 16})
         huge.replace(field, 4, std::string{'\x28', '\x23', '\0', '\0'});
     ASSERT_TRUE(mod.WriteText(kGunshipTexture, huge));
+    // The menu's music and a transmission's video, cut off in their headers.
+    ASSERT_TRUE(mod.WriteText(kMenuMusic, ReadText(Root() + kMenuMusic).substr(0, 200)));
+    ASSERT_TRUE(mod.WriteText(kTransmission, ReadText(Root() + kTransmission).substr(0, 100)));
     // Packed as the tool's --no-check packs it: the game meets what the
     // tool would refuse.
     std::string error;
@@ -293,10 +333,18 @@ TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
     WriteText(game_ + "vfs.ini", ini);
 
     StartToTheMainMenuCapturingStderr();
+    // The sound and the video are opened as the game opens them, twice.
+    const std::uint32_t musicFrames = DecodedFrames(kMenuMusic);
+    EXPECT_EQ(DecodedFrames(kMenuMusic), musicFrames);
+    const std::uint32_t videoWidth = OpenedVideoWidth(kTransmission);
+    EXPECT_EQ(OpenedVideoWidth(kTransmission), videoWidth);
     // The game's own textures, their loads over: what they said is said.
     RefHolder<DAL_Texture2D> texture = MaterialTexture(kHullTexture);
     const bool gunshipLoaded = static_cast<bool>(MaterialTexture(kGunshipTexture));
     const std::string said = ::testing::internal::GetCapturedStderr();
+    // The game's own music (a copy of 200 bytes holds no sound) and video.
+    EXPECT_GT(musicFrames, 0u);
+    EXPECT_EQ(videoWidth, PortraitVideosWriter::kWidth);
     EXPECT_EQ(Caption(kOptionsButton), u"Options");
     EXPECT_TRUE(GameOpened(kHullTexture));
     EXPECT_TRUE(GameOpened(kGunshipTexture));
@@ -306,19 +354,24 @@ TEST_F(ModdedDemoSetTest, EachBrokenPieceOfAModIsNamedWhileTheGameGoesOn)
 
     const std::string ownRead = "; the game's own file is read in its place";
     ExpectEachSaidOnce(
-        said, {
-                  std::string("Pack manifest [mods/missing.mod] not loaded: there is no such file\n"),
-                  std::string("Pack manifest [../../outside.mod] not loaded: it lies outside the game folder\n"),
-                  std::string("Pack manifest [mods/cut.mod] refused: its XML is cut off or broken\n"),
-                  std::string("Language file [Localisation/eng/Velmora.lan] of pack [root://broken.mod] refused: "
-                              "record "),
-                  std::string("Texture [") + kHullTexture +
-                      "] of pack [root://broken.mod]: DDS file refused: it is cut off at byte 1000 of the ",
-                  std::string("Texture [") + kGunshipTexture +
-                      "] of pack [root://broken.mod]: DDS picture of 9000 x 9000 pixels refused: the budget is "
-                      "16384 a side and 67108864 in all" +
-                      ownRead + "\n",
-              });
+        said,
+        {
+            std::string("Pack manifest [mods/missing.mod] not loaded: there is no such file\n"),
+            std::string("Pack manifest [../../outside.mod] not loaded: it lies outside the game folder\n"),
+            std::string("Pack manifest [mods/cut.mod] refused: its XML is cut off or broken\n"),
+            std::string("Language file [Localisation/eng/Velmora.lan] of pack [root://broken.mod] refused: "
+                        "record "),
+            std::string("Texture [") + kHullTexture +
+                "] of pack [root://broken.mod]: DDS file refused: it is cut off at byte 1000 of the ",
+            std::string("Texture [") + kGunshipTexture +
+                "] of pack [root://broken.mod]: DDS picture of 9000 x 9000 pixels refused: the budget is "
+                "16384 a side and 67108864 in all" +
+                ownRead + "\n",
+            std::string("Sound [") + kMenuMusic +
+                "] of pack [root://broken.mod] refused: it is cut off or holds no Ogg Vorbis sound" + ownRead + "\n",
+            std::string("Video [") + kTransmission +
+                "] of pack [root://broken.mod] refused: its Ogg headers are cut off or damaged" + ownRead + "\n",
+        });
 
     // The player is told over the main menu, in the notice OK closes.
     ASSERT_TRUE(WaitForScreen(kFileNoticeScreen, 100));

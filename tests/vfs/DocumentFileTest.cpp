@@ -1,12 +1,12 @@
 #include "vfs/DocumentFile.h"
 #include "vfs/DataFormat.h"
-#include "vfs/Pack.h"
 
 #include "core/BinaryDataCodec.h"
 #include "core/DataReader.h"
 #include "core/DataWriter.h"
 #include "core/ElementAttributes.h"
 
+#include "support/OneEntryPack.h"
 #include "support/RootFolderTest.h"
 
 #include <gtest/gtest.h>
@@ -63,15 +63,7 @@ protected:
     void WritePack(ResourceManager& files, const std::string& bytes)
     {
         WriteRoot("data.tvx", bytes);
-        Pack pack;
-        auto* entry = new PackEntry;
-        entry->SetAlias(String(kPath));
-        entry->source = String("data.tvx");
-        entry->offset = 0;
-        entry->size = entry->originalSize = bytes.size();
-        ASSERT_TRUE(pack.AddEntry(entry));
-        ASSERT_TRUE(files.WritePackManifest(String("root://mod.mod"), &pack));
-        ASSERT_TRUE(files.LoadAndRegisterPack(String("root://mod.mod")));
+        RegisterOneEntryPack(files, kPath, "data.tvx", bytes.size());
     }
 };
 } // namespace
