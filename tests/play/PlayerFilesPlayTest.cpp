@@ -5,13 +5,19 @@
 // a hang, an empty scene or a silent change.
 
 #include "support/FileNoticeOnScreen.h"
+#include "support/GameWithPlayerFiles.h"
 #include "support/InkShape.h"
 #include "support/LowDetailSettings.h"
 #include "support/MenuWalk.h"
+#include "support/PlayerFileDamage.h"
 #include "support/ProgramOnScreen.h"
 #include "support/WatchedProcess.h"
 
 #include "TempFolder.h"
+
+#include "game/app/SavePart.h"
+
+#include "vfs/DataFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -64,6 +70,9 @@ struct Sight
     std::function<bool(const GoldenImage::Picture&)> shows;
     // A notice the player closes with its OK once it is read.
     bool closedWithOk = false;
+    // The player's way from the main menu to where it shows; none for a
+    // sight that comes on its own as the game starts.
+    std::function<void(MenuWalk&)> reach = {};
 };
 
 Sight StopNoticeNaming(const std::u32string& title, const std::string& file)
@@ -79,6 +88,13 @@ Sight FileNoticeNaming(const std::string& file)
 {
     return {"the notice of files that cannot be read, naming " + file,
             [file](const GoldenImage::Picture& screen) { return FileNoticeOnScreen::Names(screen, file); }, true};
+}
+
+// A one-button notice over the menus, one of whose lines reads as given.
+Sight NoticeSaying(const std::u32string& line)
+{
+    return {"the notice saying \"" + std::string(line.begin(), line.end()) + "\"",
+            [line](const GoldenImage::Picture& screen) { return FileNoticeOnScreen::Says(screen, line); }, true};
 }
 
 // The main menu, its title drawn in the font whose file is given rather
@@ -111,7 +127,7 @@ Sight OptionsCaptionedInEnglish()
 class Folders
 {
 public:
-    explicit Folders(const TempFolder& folder) : folder_(folder), home_{kLowDetail}
+    explicit Folders(const TempFolder& folder) : folder_(folder), home_{kLowDetail}, keptInHome_{kLowDetail}
     {
         fs::create_directories(Game());
         for (const fs::directory_entry& entry : fs::directory_iterator(TOLV_VELMORA_SET_FOLDER))
@@ -145,10 +161,22 @@ public:
         keptInGame_.push_back(name + ".tvx");
     }
 
-    // A file the player's home holds, its path relative to the home; kept.
-    void PutInHome(const std::string& path, const std::string& bytes) { home_.push_back({path, bytes}); }
+    // A file the player's home holds, its path relative to the home, in
+    // place of one given there before; kept byte for byte under its own
+    // name, or under the one given where the game moves it aside.
+    void PutInHome(const std::string& path, const std::string& bytes, const std::string& keptAs = {})
+    {
+        const auto at = [&path](const ProgramOnScreen::HomeFile& file) { return file.path == path; };
+        std::erase_if(home_, at);
+        home_.push_back({path, bytes});
+        std::erase_if(keptInHome_, at);
+        keptInHome_.push_back({keptAs.empty() ? path : keptAs, bytes});
+    }
 
     const std::vector<ProgramOnScreen::HomeFile>& Home() const { return home_; }
+    // The player's files the home must hold after the game, under the
+    // names they are kept as.
+    const std::vector<ProgramOnScreen::HomeFile>& KeptInHome() const { return keptInHome_; }
 
     // The bytes of the player's files in the game's folder now, to compare
     // with after the game played.
@@ -163,6 +191,7 @@ public:
 private:
     const TempFolder& folder_;
     std::vector<ProgramOnScreen::HomeFile> home_;
+    std::vector<ProgramOnScreen::HomeFile> keptInHome_;
     std::vector<std::string> keptInGame_;
 };
 
@@ -174,7 +203,8 @@ enum class Outcome
 };
 
 // A row: what is done to the game's or the player's folders, what the
-// screen must show (each once, in any order), the lines the log must hold
+// screen must show (each once: those that come on their own in any order,
+// then those the player goes to, in their order), the lines the log must hold
 // (each once; a line is given by its pieces in their order) and how the
 // game goes on. Rows of one game name it: their files are damaged together
 // and the game is played once for them all, as long as they all play on.
@@ -189,6 +219,28 @@ struct PlayerFileRow
 };
 
 const std::string kOwnFileRead = "; the game's own file is read in its place";
+
+// The first campaign's saved game, "slot1000.sav", its game state cut in
+// half inside an image whose lengths and digest agree with what is left:
+// only a read of the game state to its end finds the damage.
+std::string SavedGameWithItsStateCut()
+{
+    const std::string state = "<?xml version=\"1.1\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
+                              "<FILE type=\"CUST\" author=\"sgmgr\" version=\"1\" format=\"1\" engine=\"42\">\n"
+                              "    <GAME Chapter=\"I32: 1\" Campaign=\"I32: 1\" />\n"
+                              "    <PARTY Id=\"I32: 5\" Relation=\"I32: 2\" />\n"
+                              "</FILE>\n";
+    return PlayerFileDamage::CutPartInside(PlayerFileDamage::ImageHolding(SavePart::kGameState, PT_TML, state),
+                                           SavePart::kGameState, state.size() / 2);
+}
+
+// The player's way to the first campaign's saved game: its chapter list's
+// "Load saved game".
+void LoadTheSavedGame(MenuWalk& walk)
+{
+    ASSERT_NO_FATAL_FAILURE(walk.OpenTheChapters());
+    walk.ClickOn(MenuWalk::kLoadSavedButton);
+}
 
 const PlayerFileRow kRows[] = {
     {"ARemovedNumberedFile",
@@ -209,6 +261,40 @@ const PlayerFileRow kRows[] = {
      [](Folders& folders) { folders.Remove("Fonts/arial.ttf"); },
      {FileNoticeNaming("Fonts/arial.ttf"), MainMenuTitleIn(kBuiltInFont)},
      {{"Font [Fonts/arial.ttf] is missing; its texts are drawn in the program's built-in font"}},
+     Outcome::kPlaysOn},
+    {"OutOfRangeSettings",
+     "PlayersFilesDamaged",
+     [](Folders& folders) {
+         const GameWithPlayerFiles::File settings =
+             GameWithPlayerFiles::PlayerAppIni({{"ScreenWidth", "U32: 4294967295"}});
+         folders.PutInHome(settings.path, settings.text);
+     },
+     {MainMenuTitleIn(kGameFont)},
+     {{"Settings file [", "/config/Velmora/app.ini]: ScreenWidth \"U32: 4294967295\" is out of range (0 to 16384); "
+                          "it stays 1280"}},
+     Outcome::kPlaysOn},
+    {"ADamagedProfile",
+     "PlayersFilesDamaged",
+     [](Folders& folders) {
+         const std::string profile = PlayerFileDamage::SlotFile("data", 0);
+         folders.PutInHome(profile, PlayerFileDamage::Noise(4096, 166), profile + ".damaged");
+     },
+     {NoticeSaying(U"Your settings could not be read.")},
+     {{"Profile [",
+       "/Velmora/slot0.sav] refused: it does not begin as a saved game does (\"VLMS\"); the game's "
+       "defaults are used, and the file is kept as [",
+       "/Velmora/slot0.sav.damaged]"}},
+     Outcome::kPlaysOn},
+    {"AnInnerDamagedSave",
+     "PlayersFilesDamaged",
+     [](Folders& folders) { folders.PutInHome(PlayerFileDamage::SlotFile("data", 1000), SavedGameWithItsStateCut()); },
+     {[] {
+         Sight notice = NoticeSaying(U"The saved game could not be loaded: its file is");
+         notice.reach = LoadTheSavedGame;
+         return notice;
+     }()},
+     {{"Saved game [",
+       "/Velmora/slot1000.sav] not loaded: the game state does not read whole: ", "; the file is kept as it is"}},
      Outcome::kPlaysOn},
     {"AModsCutLanguageFile",
      "ModFilesCut",
@@ -278,14 +364,16 @@ protected:
         walk_ = std::make_unique<MenuWalk>(*game_);
     }
 
-    // Every sight of the rows, once each, as the menus are walked through:
-    // each notice of files the game could not read is closed once seen.
+    // Every sight that comes on its own, once each, as the menus are walked
+    // through: each notice of files the game could not read is closed once
+    // seen.
     void SeeEverySight(const PlayedRows& rows, bool ends)
     {
         std::vector<const Sight*> unseen;
         for (const PlayerFileRow* row : rows)
             for (const Sight& sight : row->screen)
-                unseen.push_back(&sight);
+                if (!sight.reach)
+                    unseen.push_back(&sight);
         int kept = 0;
         const bool seen =
             walk_->WalkThrough("sights", MenuWalk::kStartTime, !ends, [&](const GoldenImage::Picture& screen) {
@@ -301,16 +389,41 @@ protected:
         ASSERT_TRUE(seen);
     }
 
+    // Back at the main menu, past the notices.
+    bool BackToTheMainMenu() const
+    {
+        return walk_->WalkThrough("main-menu", MenuWalk::kScreenTime, true, [](const GoldenImage::Picture& screen) {
+            return MenuWalk::ShowsTheMainMenu(screen) && !FileNoticeOnScreen::Shows(screen);
+        });
+    }
+
+    // Each sight the player goes to from the main menu, seen there, and
+    // its notice closed.
+    void GoToEachSight(const PlayedRows& rows)
+    {
+        for (const PlayerFileRow* row : rows)
+        {
+            for (const Sight& sight : row->screen)
+            {
+                if (!sight.reach)
+                    continue;
+                ASSERT_TRUE(BackToTheMainMenu()) << "on the way to " << sight.what;
+                ASSERT_NO_FATAL_FAILURE(sight.reach(*walk_));
+                EXPECT_TRUE(walk_->WaitFor(row->name, MenuWalk::kScreenTime, sight.shows))
+                    << "never seen: " << sight.what;
+                if (sight.closedWithOk)
+                    walk_->ClickOn(FileNoticeOnScreen::kOk);
+            }
+        }
+    }
+
     // The game ends with status 1 at a key; a game that plays on comes back
     // to its main menu, past the notices, running.
     void ExpectTheOutcome(bool ends)
     {
         if (!ends)
         {
-            EXPECT_TRUE(
-                walk_->WalkThrough("main-menu", MenuWalk::kScreenTime, true, [](const GoldenImage::Picture& screen) {
-                    return MenuWalk::ShowsTheMainMenu(screen) && !FileNoticeOnScreen::Shows(screen);
-                }));
+            EXPECT_TRUE(BackToTheMainMenu());
             EXPECT_TRUE(game_->Process().Running());
             return;
         }
@@ -373,10 +486,11 @@ TEST_P(PlayerFilesPlayTest, EachFileIsNamedOnScreenAndInTheLogAndThePlayersFiles
     const std::map<std::string, std::string> before = folders.Snapshot();
     ASSERT_NO_FATAL_FAILURE(Launch(folders));
     ASSERT_NO_FATAL_FAILURE(SeeEverySight(rows, ends));
+    ASSERT_NO_FATAL_FAILURE(GoToEachSight(rows));
     ExpectTheOutcome(ends);
     ExpectEachLineInTheLog(rows);
     EXPECT_EQ(folders.Snapshot(), before) << "the player's files in the game's folder";
-    for (const ProgramOnScreen::HomeFile& file : folders.Home())
+    for (const ProgramOnScreen::HomeFile& file : folders.KeptInHome())
         EXPECT_EQ(ReadAll(game_->HomePath() + file.path), file.text) << file.path;
 }
 

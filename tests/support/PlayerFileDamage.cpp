@@ -26,6 +26,14 @@ SavePartList ReadParts(const std::string& image)
     return parts;
 }
 
+std::string Pack(const SavePartList& parts)
+{
+    MemoryStream packed;
+    packed.Open(nullptr, 0, OpenMode::kWrite);
+    EXPECT_TRUE(SlotImage::Write(parts, packed));
+    return std::string(static_cast<const char*>(packed.GetData()), static_cast<std::size_t>(packed.Size()));
+}
+
 void PutWord(std::string& bytes, std::size_t offset, std::int32_t value)
 {
     for (int index = 0; index < 4; ++index)
@@ -75,10 +83,16 @@ std::string PlayerFileDamage::CutPartInside(const std::string& image, std::int32
         copy->Write(part.stream->GetData(), part.kind == kind ? std::min<std::uint32_t>(size, keep) : size);
         part.stream = std::move(copy);
     }
-    MemoryStream packed;
-    packed.Open(nullptr, 0, OpenMode::kWrite);
-    EXPECT_TRUE(SlotImage::Write(parts, packed));
-    return std::string(static_cast<const char*>(packed.GetData()), static_cast<std::size_t>(packed.Size()));
+    return Pack(parts);
+}
+
+std::string PlayerFileDamage::ImageHolding(std::int32_t kind, std::int32_t format, const std::string& bytes)
+{
+    SavePartList parts;
+    parts.push_back(SavePart{kind, format, std::make_unique<MemoryStream>()});
+    parts.back().stream->Open(nullptr, 0, OpenMode::kWrite);
+    parts.back().stream->Write(bytes.data(), static_cast<std::uint32_t>(bytes.size()));
+    return Pack(parts);
 }
 
 std::string PlayerFileDamage::FlipBit(const std::string& image, std::size_t offset, int bit)

@@ -29,6 +29,8 @@ PartPlace PartOf(const std::string& image, std::int32_t kind);
 // Where the digest of an image of the current version begins.
 std::size_t DigestOffset(const std::string& image);
 
+// A whole image of one part: the bytes of that kind, in that form.
+std::string ImageHolding(std::int32_t kind, std::int32_t format, const std::string& bytes);
 // The image with the part of that kind cut to its first keep bytes, packed
 // anew so that its lengths and digest agree with what is left.
 std::string CutPartInside(const std::string& image, std::int32_t kind, std::size_t keep);

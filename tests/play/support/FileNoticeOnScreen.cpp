@@ -24,6 +24,20 @@ bool IsFileNoticeText(const Colour& pixel)
 {
     return pixel.Brightness() > 100.0f;
 }
+
+bool ShowsOk(const GoldenImage::Picture& screen)
+{
+    constexpr float kCaptionOverlap = 0.5f;
+    return FileNoticeOnScreen::TextInEitherFont(U"OK", screen, FileNoticeOnScreen::kOk) > kCaptionOverlap;
+}
+
+bool ALineReads(const GoldenImage::Picture& screen, const std::u32string& text)
+{
+    const std::vector<ScreenRegion> lines = FileNoticeOnScreen::Lines(screen);
+    return std::any_of(lines.begin(), lines.end(), [&](const ScreenRegion& line) {
+        return FileNoticeOnScreen::TextInEitherFont(text, screen, line) > kFileNoticeOverlap;
+    });
+}
 } // namespace
 
 const std::string& FileNoticeOnScreen::GameFont()
@@ -77,15 +91,15 @@ bool FileNoticeOnScreen::Shows(const GoldenImage::Picture& screen)
 {
     // A line saying whose the files are, a file, what the game does.
     constexpr std::size_t kLeastLines = 3;
-    constexpr float kCaptionOverlap = 0.5f;
-    return TextInEitherFont(U"OK", screen, kOk) > kCaptionOverlap && Lines(screen).size() >= kLeastLines;
+    return ShowsOk(screen) && Lines(screen).size() >= kLeastLines;
 }
 
 bool FileNoticeOnScreen::Names(const GoldenImage::Picture& screen, const std::string& file)
 {
-    const std::u32string named(file.begin(), file.end());
-    const std::vector<ScreenRegion> lines = Lines(screen);
-    return std::any_of(lines.begin(), lines.end(), [&](const ScreenRegion& line) {
-        return TextInEitherFont(named, screen, line) > kFileNoticeOverlap;
-    });
+    return ALineReads(screen, std::u32string(file.begin(), file.end()));
+}
+
+bool FileNoticeOnScreen::Says(const GoldenImage::Picture& screen, const std::u32string& line)
+{
+    return ShowsOk(screen) && ALineReads(screen, line);
 }

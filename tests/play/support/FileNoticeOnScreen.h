@@ -26,6 +26,10 @@ public:
     static bool Shows(const GoldenImage::Picture& screen);
     // Whether one of the notice's lines names the file.
     static bool Names(const GoldenImage::Picture& screen, const std::string& file);
+    // Whether a one-button notice in that panel shows, one of whose lines
+    // reads as the text: this notice, or another, as the one that the
+    // player's settings could not be read.
+    static bool Says(const GoldenImage::Picture& screen, const std::u32string& line);
     // How well the region shows the text in white, in either font (0..1).
     static float TextInEitherFont(const std::u32string& text, const GoldenImage::Picture& screen,
                                   const ScreenRegion& region);

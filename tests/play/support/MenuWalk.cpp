@@ -115,7 +115,7 @@ bool MenuWalk::WalkThrough(const std::string& step, std::chrono::seconds timeout
         });
 }
 
-void MenuWalk::ChooseTheFirstChapter()
+void MenuWalk::OpenTheChapters()
 {
     ClickOn(kCampaignButton);
     // A click the game missed between two slow frames is made again, as a
@@ -132,6 +132,11 @@ void MenuWalk::ChooseTheFirstChapter()
                 game_.Input().ClickInCapturedWindow(kCampaignButton.x + kCampaignButton.width / 2,
                                                     kCampaignButton.y + kCampaignButton.height / 2);
         }));
+}
+
+void MenuWalk::ChooseTheFirstChapter()
+{
+    ASSERT_NO_FATAL_FAILURE(OpenTheChapters());
     ClickOn(kFirstChapterButton);
 }
 

@@ -31,6 +31,9 @@ public:
     static constexpr ScreenRegion kCampaignButton{490, 400, 300, 38};
     static constexpr ScreenRegion kOptionsButton{490, 446, 300, 38};
     static constexpr ScreenRegion kFirstChapterButton{490, 506, 300, 38};
+    // The chapter list's "Load saved game", offered once the campaign's
+    // saved game is there.
+    static constexpr ScreenRegion kLoadSavedButton{490, 552, 300, 38};
     static constexpr ScreenRegion kBriefingTitle{240, 180, 800, 45};
     static constexpr ScreenRegion kStartButton{490, 513, 300, 40};
     // The carrier's hangar, where the mission starts: its title under the
@@ -78,7 +81,9 @@ public:
     // seen it.
     bool WalkThrough(const std::string& step, std::chrono::seconds timeout, bool skip,
                      const std::function<bool(const GoldenImage::Picture&)>& done) const;
-    // From the main menu, the first campaign and its first chapter.
+    // From the main menu, the first campaign's list of chapters.
+    void OpenTheChapters();
+    // The same, and its first chapter.
     void ChooseTheFirstChapter();
     // The same, the briefing (where atTheBriefing looks) and Start.
     void StartTheFirstMission(const std::function<void()>& atTheBriefing = {});
