@@ -112,12 +112,11 @@ TEST_F(DebugOutputTest, TheStandardErrorGoesOnToTheTerminalAndIntoTheLog)
     close(savedError);
     EXPECT_EQ(FileText(terminal), "User stream queue holds 2 seconds already\na line in two writes\nand an unfinished "
                                   "oneafter the copy\nat once\n");
-    EXPECT_EQ(
-        UnstampedLines(log),
-        (std::vector<std::string>{"User stream queue holds 2 seconds already", "a line in two writes",
-                                  "for the developer", "Autopilot: engaged",
-                                  std::string(DebugOutput::kFormattedLineLimit - 1, 'x'), "and an unfinished one",
-                                  "at once"}));
+    EXPECT_EQ(UnstampedLines(log),
+              (std::vector<std::string>{"User stream queue holds 2 seconds already", "a line in two writes",
+                                        "for the developer", "Autopilot: engaged",
+                                        std::string(DebugOutput::kFormattedLineLimit - 1, 'x'), "and an unfinished one",
+                                        "at once"}));
     const std::string text = FileText(log);
     const std::size_t last = text.rfind("at once");
     const std::size_t before = text.rfind('\n', text.rfind('\n', last) - 1);

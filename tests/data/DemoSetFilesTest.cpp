@@ -161,8 +161,8 @@ protected:
         if (!ready)
             return "no texture";
         if (texture->GetWidth() != pixels.Width() || texture->GetHeight() != pixels.Height())
-            return "a texture of " + std::to_string(texture->GetWidth()) + " x " + std::to_string(texture->GetHeight()) +
-                   " texels";
+            return "a texture of " + std::to_string(texture->GetWidth()) + " x " +
+                   std::to_string(texture->GetHeight()) + " texels";
         // The next load reads the file again.
         texture.Release();
         device.PurgeUnused(0);
