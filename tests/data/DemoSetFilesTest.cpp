@@ -10,6 +10,7 @@
 #include "dal/DAL_DdsImage.h"
 #include "dal/DAL_Pixels.h"
 #include "dal/DAL_PngImage.h"
+#include "dal/DAL_SdlWindow.h"
 #include "dal/DAL_Texture2D.h"
 #include "particles/ParticleEffectData.h"
 #include "platform/SplashWindow.h"
@@ -34,10 +35,12 @@
 
 // Every file the build writes into the game's and the launcher's demo sets,
 // read through the loader the engine reads its kind with: each picture made
-// a texture by the GL device the programs draw with and by the Direct3D 11
-// stand-in, on the calling thread and on the device's loader thread, each
-// data document read whole, and every other kind through its own reader. A file of a kind no reader here
-// knows fails, so that nothing the programs would refuse ships unread.
+// a texture by the GL device the programs draw with (headless, and on an SDL
+// window as the game makes it) and by the Direct3D 11 stand-in, on the
+// calling thread and on the device's loader thread, each data document read
+// whole, and every other kind through its own reader. A file of a kind no
+// reader here knows fails, so that nothing the programs would refuse ships
+// unread.
 namespace
 {
 // Kinds read whole, file by file, by a test of their own.
@@ -76,8 +79,33 @@ protected:
         ASSERT_NE(standIn_, nullptr);
     }
 
+    // The GL device made on an SDL window, as the game makes it, under SDL's
+    // offscreen driver: its contexts come from SDL, where the headless
+    // device's are EGL's own, and its loader thread asks for its context
+    // without the window's surface, as it does wherever SDL draws through
+    // EGL.
+    void OpenWindowDevice()
+    {
+        // One GL device at a time has the loader thread.
+        glDevice_.reset();
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        sdlWindow_ = SDL_CreateWindow("set", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        ASSERT_NE(sdlWindow_, nullptr) << SDL_GetError();
+        window_ = std::make_unique<DAL_SdlWindow>(sdlWindow_);
+        windowDevice_ = CreateHeadlessDevice(*window_);
+        ASSERT_NE(windowDevice_, nullptr);
+    }
+
     void TearDown() override
     {
+        windowDevice_.reset();
+        window_.reset();
+        if (sdlWindow_ != nullptr)
+        {
+            SDL_DestroyWindow(sdlWindow_);
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        }
         standIn_.reset();
         glDevice_.reset();
         DestroyFontManager();
@@ -136,16 +164,24 @@ protected:
                                                            : DecodePNG(bytes.data(), bytes.size(), pixels);
         if (!decoded)
             return "the engine's decoder refuses it";
-        for (DAL_Device* device : {glDevice_.get(), standIn_.get()})
+        for (const auto& [device, deviceName] : Devices())
             for (const bool async : {false, true})
             {
-                const std::string how = std::string(device == glDevice_.get() ? "GL" : "stand-in") +
-                                        (async ? " on the loader thread: " : " on the calling thread: ");
+                const std::string how = deviceName + (async ? " on the loader thread: " : " on the calling thread: ");
                 const std::string refusal = ReadPictureOn(*device, name, async, pixels);
                 if (!refusal.empty())
                     return how + refusal;
             }
         return "";
+    }
+
+    // The devices pictures are read through, each with its name for a
+    // refusal: the window's GL device alone once it is open.
+    std::vector<std::pair<DAL_Device*, std::string>> Devices() const
+    {
+        if (windowDevice_)
+            return {{windowDevice_.get(), "GL on an SDL window"}};
+        return {{glDevice_.get(), "GL"}, {standIn_.get(), "stand-in"}};
     }
 
     // Empty when the device makes the picture a texture of the decoder's size.
@@ -245,12 +281,23 @@ protected:
     DAL_HeadlessWindow standInWindow_{64, 64};
     DevicePtr glDevice_;
     DevicePtr standIn_;
+    SDL_Window* sdlWindow_ = nullptr;
+    std::unique_ptr<DAL_SdlWindow> window_;
+    DevicePtr windowDevice_;
     std::string folder_;
 };
 } // namespace
 
 TEST_F(DemoSetFilesTest, EveryFileOfTheGamesSetReadsThroughItsLoader)
 {
+    ReadEveryFileOf(TOLV_VELMORA_SET_FOLDER);
+}
+
+// The sky box loads the sun's flare sheet on the loader thread of the device
+// the game draws with.
+TEST_F(DemoSetFilesTest, EveryFileOfTheGamesSetReadsWithTheGlDeviceOfAnSdlWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindowDevice());
     ReadEveryFileOf(TOLV_VELMORA_SET_FOLDER);
 }
 

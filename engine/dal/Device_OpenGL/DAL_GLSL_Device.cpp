@@ -138,7 +138,7 @@ void DAL_GLSL_Device::Open(bool keepSize, std::uint32_t windowFlags)
     const GLint minorVersion = ReadInteger(GL_MINOR_VERSION, 0);
     ReadCapabilities();
     ProbeFormats(majorVersion, minorVersion);
-    loaderStarted_ = DAL_GLSL_Sheduler::Create(this);
+    loaderStarted_ = LoaderContextTakes() && DAL_GLSL_Sheduler::Create(this);
     maxRendertargets_ = std::min(ReadInteger(GL_MAX_COLOR_ATTACHMENTS, 1), kMaxRendertargets);
     maxSamples_ = ReadInteger(GL_MAX_SAMPLES, 0);
     DAL_GLSL_MakeCurrent(*provider_, nullptr, true);
@@ -175,6 +175,16 @@ void DAL_GLSL_Device::ReadCapabilities()
     features_ |= kDAL_GLSL_FeatureVertexArrays;
     maxAnisotropy_ = ReadInteger(GL_MAX_TEXTURE_MAX_ANISOTROPY_EXT, 0);
     textureUnits_ = ReadInteger(GL_MAX_TEXTURE_IMAGE_UNITS, 0);
+}
+
+bool DAL_GLSL_Device::LoaderContextTakes()
+{
+    const bool taken = provider_->MakeCurrent(loaderContext_, false) && glGetString(GL_VERSION) != nullptr;
+    DAL_GLSL_MakeCurrent(*provider_, mainContext_, true);
+    if (!taken)
+        std::fprintf(stderr, "The GL loader context cannot be made current: textures and shaders load on the "
+                             "thread that asks for them\n");
+    return taken;
 }
 
 void DAL_GLSL_Device::ProbeFormats(GLint majorVersion, GLint minorVersion)

@@ -187,6 +187,12 @@ private:
     void Open(bool keepSize, std::uint32_t windowFlags);
     void ReadCapabilities();
     void ProbeFormats(GLint majorVersion, GLint minorVersion);
+    // Whether the loader context becomes current the way the loader thread
+    // makes it so, tried on this thread: where it does not (SDL's offscreen
+    // driver), no loader thread starts, since its GL calls would go nowhere
+    // and borrowing the main context from it would wait on the frame that
+    // waits for its job.
+    bool LoaderContextTakes();
     bool IsDepthFormatUsable(GLenum internalFormat) const;
 
     bool Bind() override;

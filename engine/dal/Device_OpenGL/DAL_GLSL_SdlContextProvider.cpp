@@ -2,6 +2,8 @@
 
 #include "platform/GlDriverModules.h"
 
+#include <GL/glew.h>
+
 #include <SDL.h>
 
 bool DAL_GLSL_SdlContextProvider::Open(DAL_Window* window)
@@ -60,7 +62,16 @@ bool DAL_GLSL_SdlContextProvider::MakeCurrent(DAL_GLSL_Context context, bool dra
     // Where SDL draws through EGL a surface is current on one thread only:
     // the loader goes without one when the platform allows it.
     if (context != nullptr && !drawsToWindow && SDL_GL_MakeCurrent(nullptr, static_cast<SDL_GLContext>(context)) == 0)
-        return true;
+    {
+        // SDL's offscreen driver answers that as done, makes no context
+        // current and records the context as current all the same: only GL
+        // answers whether it took. Where it did not, the record is cleared;
+        // the window's surface is the drawing thread's.
+        if (glGetString(GL_VERSION) != nullptr)
+            return true;
+        SDL_GL_MakeCurrent(nullptr, nullptr);
+        return false;
+    }
     return SDL_GL_MakeCurrent(context != nullptr ? window_ : nullptr, static_cast<SDL_GLContext>(context)) == 0;
 }
 
