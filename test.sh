@@ -53,7 +53,11 @@ if [ $tsan_status -ne 0 ]; then
   cat build/tsan-ctest.log
 fi
 
-step "tests under ASan+UBSan" ctest --preset test -j "$JOBS"
+# One test more than there are processors: the play tests and the GL tests
+# draw on one thread each and wait on their X servers, game clocks and
+# servers in between, which left a tenth of two cores idle with one test a
+# processor.
+step "tests under ASan+UBSan" ctest --preset test -j "$((JOBS + 1))"
 test_status=$?
 
 echo "ThreadSanitizer run: $(grep -E "tests passed|No tests were found" build/tsan-ctest.log | tail -n 1)"
