@@ -51,19 +51,9 @@ void GameWithPlayerFiles::LinkTheSet(const std::string& folder, const std::vecto
 
 GameWithPlayerFiles::File GameWithPlayerFiles::PlayerAppIni(const std::vector<Setting>& settings)
 {
-    std::vector<Setting> all = {{"Quality", "I32: 1"}, {"HDRKind", "I32: 1"}};
+    std::vector<Setting> all = kLowDetailSettings;
     all.insert(all.end(), settings.begin(), settings.end());
-    return {"config/Velmora/app.ini", AppIniText(all)};
-}
-
-std::string GameWithPlayerFiles::AppIniText(const std::vector<Setting>& settings)
-{
-    std::string text = "<?xml version=\"1.1\" encoding=\"UTF-8\" standalone=\"yes\" ?>\n"
-                       "<FILE type=\"PROJ\" author=\"Velmora\" version=\"1\" format=\"1\" engine=\"42\">\n"
-                       "    <Tags>\n";
-    for (const auto& [name, value] : settings)
-        text += "        <" + name + " value=\"" + value + "\" />\n";
-    return text + "    </Tags>\n</FILE>\n";
+    return ::PlayerAppIni(all);
 }
 
 std::string GameWithPlayerFiles::Log() const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LowDetailSettings.h"
 #include "MenuWalk.h"
 #include "ProgramOnScreen.h"
 
@@ -23,9 +24,7 @@ class GameWithPlayerFiles
 {
 public:
     using File = ProgramOnScreen::HomeFile;
-    // An element of app.ini's Tags or Flags: its name and value text, as
-    // "ScreenWidth" and "U32: 1280".
-    using Setting = std::pair<std::string, std::string>;
+    using Setting = AppIniSetting;
 
     struct Files
     {
@@ -44,8 +43,6 @@ public:
     // docs/playing.md recommends for a machine without a GPU (Low), with
     // the given settings after it, in the game's own form.
     static File PlayerAppIni(const std::vector<Setting>& settings = {});
-    // An app.ini document of these settings in "Tags".
-    static std::string AppIniText(const std::vector<Setting>& settings);
 
     bool Ready() const { return game_->Ready(); }
     ProgramOnScreen& Game() { return *game_; }
